@@ -6,6 +6,11 @@
 
 namespace present {
 
+namespace {
+// The wide resample loads a register's width past the last pixel it uses.
+constexpr size_t kResampleSlack = 16;
+} // namespace
+
 FrameRect FitFrame(int frameWidth, int frameHeight, int windowWidth, int windowHeight) {
     FrameRect r;
     if (frameWidth <= 0 || frameHeight <= 0 || windowWidth <= 0 || windowHeight <= 0) return r;
@@ -71,7 +76,7 @@ bool FrameScaler::Configure(int frameWidth, int frameHeight, bool frameRgb565, i
     columns_ = MapAxis(frameWidth, rect_.width);
     rows_ = MapAxis(frameHeight, rect_.height);
     sameWidth_ = rect_.width == frameWidth;
-    expanded_.assign(static_cast<size_t>(frameWidth) + 1, 0);
+    expanded_.assign(static_cast<size_t>(frameWidth) + 1 + kResampleSlack, 0);
     for (Slot& slot : slots_) {
         slot.own.assign(static_cast<size_t>(rect_.width), 0);
         slot.frameRow = -1;

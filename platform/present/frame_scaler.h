@@ -69,7 +69,7 @@ private:
     Expansion expansion_{};
     AxisMap columns_, rows_;
     bool sameWidth_ = false;
-    // The frame row in words, one spare pixel at the end for the resample.
+    // The frame row in words, with room past the end for the resample.
     std::vector<uint32_t> expanded_;
     // Two converted rows; each slot's data is its own buffer or a window row.
     struct Slot {

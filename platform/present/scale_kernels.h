@@ -27,8 +27,8 @@ struct ScaleKernels {
     // dst[i] = the word of src[i], for n pixels.
     void (*expand)(const uint16_t* src, uint32_t* dst, int n, const Expansion& e);
     // dst[i] = blend of row[index[i]] and row[index[i] + 1] by weight[i]; the
-    // weight word holds f in both 16-bit halves. row[index[i] + 1] must be
-    // readable even where f is 0.
+    // weight word holds f in both 16-bit halves. index rises; the row must be
+    // readable 16 words past index[n - 1] + 1.
     void (*resample)(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n);
     // dst[i] = blend of a[i] and b[i] by one weight (f in both halves).
     void (*blendRows)(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n);

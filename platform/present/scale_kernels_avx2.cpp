@@ -1,5 +1,5 @@
 // AVX2 kernels: eight 32-bit pixels per register, the resample's pixel pairs
-// fetched with gathers. Same byte-lane blend as the SSE2 set; row ends go to
+// fetched with permutes (gathers only where the window is the smaller). Same byte-lane blend as the SSE2 set; row ends go to
 // the plain kernels.
 #include "platform/present/scale_kernels.h"
 
@@ -67,8 +67,19 @@ AVX2 void Resample(const uint32_t* row, const int32_t* index, const uint32_t* we
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + i));
-        const __m256i p0 = _mm256_i32gather_epi32(first, at, 4);
-        const __m256i p1 = _mm256_i32gather_epi32(second, at, 4);
+        const int32_t base = index[i];
+        __m256i p0, p1;
+        if (index[i + 7] - base < 8) {
+            // Eight window pixels within eight frame pixels (always so when
+            // the window is the larger): two loads and two permutes, much
+            // cheaper than gathers.
+            const __m256i rel = _mm256_sub_epi32(at, _mm256_set1_epi32(base));
+            p0 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + base)), rel);
+            p1 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + base)), rel);
+        } else {
+            p0 = _mm256_i32gather_epi32(first, at, 4);
+            p1 = _mm256_i32gather_epi32(second, at, 4);
+        }
         const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), Blend(p0, p1, w));
     }

@@ -1,5 +1,5 @@
-// AVX-512BW kernels: sixteen 32-bit pixels per register, gathers for the
-// resample, the byte-lane blend of the other sets, and a truncating narrow
+// AVX-512BW kernels: sixteen 32-bit pixels per register, permutes for the
+// resample (gathers only where the window is the smaller), the byte-lane blend of the other sets, and a truncating narrow
 // for the 16-bit pack. Row ends go to the plain kernels.
 #include "platform/present/scale_kernels.h"
 
@@ -71,8 +71,19 @@ AVX512 void Resample(const uint32_t* row, const int32_t* index, const uint32_t* 
     int i = 0;
     for (; i + 16 <= n; i += 16) {
         const __m512i at = _mm512_loadu_si512(index + i);
-        const __m512i p0 = _mm512_i32gather_epi32(at, first, 4);
-        const __m512i p1 = _mm512_i32gather_epi32(at, second, 4);
+        const int32_t base = index[i];
+        __m512i p0, p1;
+        if (index[i + 15] - base < 16) {
+            // Sixteen window pixels within sixteen frame pixels (always so
+            // when the window is the larger): loads and permutes, far cheaper
+            // than gathers.
+            const __m512i rel = _mm512_sub_epi32(at, _mm512_set1_epi32(base));
+            p0 = _mm512_permutexvar_epi32(rel, _mm512_loadu_si512(first + base));
+            p1 = _mm512_permutexvar_epi32(rel, _mm512_loadu_si512(second + base));
+        } else {
+            p0 = _mm512_i32gather_epi32(at, first, 4);
+            p1 = _mm512_i32gather_epi32(at, second, 4);
+        }
         _mm512_storeu_si512(dst + i, Blend(p0, p1, _mm512_loadu_si512(weight + i)));
     }
     kPlainKernels.resample(row, index + i, weight + i, dst + i, n - i);
