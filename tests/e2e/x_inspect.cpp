@@ -10,6 +10,10 @@ XServer::XServer(int depth) {
     if (server_.Start(shape)) display_ = XOpenDisplay(server_.display().c_str());
 }
 
+XServer::XServer(const testing_support::ScreenShape& shape) {
+    if (server_.Start(shape)) display_ = XOpenDisplay(server_.display().c_str());
+}
+
 XServer::~XServer() {
     if (display_) XCloseDisplay(display_);
 }

@@ -18,6 +18,8 @@ namespace e2e {
 class XServer {
 public:
     explicit XServer(int depth);
+    // Any screen size and depth, with openbox when the shape asks for it.
+    explicit XServer(const testing_support::ScreenShape& shape);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
