@@ -172,10 +172,12 @@ int main(int argc, char** argv) {
     std::printf("  whole frame (UpdateFrame through PresentBuffer and Flip)  %8.1f\n", frame);
     std::printf("  three memcpy of the frame (614,400 bytes each)            %8.1f\n", threeCopies);
     std::printf("  one memcpy of the 32-bit output (%zu bytes)            %8.1f\n", outputBytes, outputCopy);
-    std::printf("  whole frame / three memcpy                                %8.2f   (direct path: target <= 1.05 "
-                "with AVX-512)\n", frame / threeCopies);
-    std::printf("  whole frame / (three memcpy + one 32-bit output memcpy)  %8.2f   (converting path at 640x480: "
-                "target <= 1.3)\n", frame / (threeCopies + outputCopy));
+    if (path == platform::Presenter::Path::WindowSurface)
+        std::printf("  whole frame / three memcpy                                %8.2f   (target <= 1.05 with "
+                    "AVX-512)\n", frame / threeCopies);
+    else
+        std::printf("  whole frame / (three memcpy + one 32-bit output memcpy)  %8.2f   (target <= 1.3 at "
+                    "640x480)\n", frame / (threeCopies + outputCopy));
     std::printf("heap allocations per frame (%d frames): %.3f\n", kCounted, allocations);
 
     g_pDDSPrimary->Release();

@@ -23,7 +23,7 @@ if command -v Xvfb >/dev/null; then
     # it takes clients; -noreset: it stays up between clients.
     Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 640x480x16 3>"$numberFile" >/dev/null 2>&1 &
     server=$!
-    trap 'kill $server 2>/dev/null; rm -f "$numberFile"' EXIT
+    trap 'kill $server 2>/dev/null || true; rm -f "$numberFile"' EXIT
     for _ in $(seq 200); do [ -s "$numberFile" ] && break; sleep 0.05; done
     if [ -s "$numberFile" ]; then
         DISPLAY=":$(cat "$numberFile")" "$layer"
