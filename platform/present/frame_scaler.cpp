@@ -9,6 +9,8 @@ namespace present {
 namespace {
 // The wide resample loads a register's width past the last pixel it uses.
 constexpr size_t kResampleSlack = 16;
+// The weight word of a window pixel that lies within one frame pixel.
+constexpr uint32_t kWhole = WeightWord(0);
 } // namespace
 
 FrameRect FitFrame(int frameWidth, int frameHeight, int windowWidth, int windowHeight) {
@@ -40,12 +42,12 @@ AxisMap MapAxis(int frameLength, int windowLength) {
             const int64_t start = x * n, end = start + n;
             first = start / m;
             const int64_t boundary = (first + 1) * m;
-            if (end > boundary) share = ((end - boundary) * 256 + n) / (2 * n); // in 1/128, half up
+            if (end > boundary) share = ((end - boundary) * 128 + n) / (2 * n); // in 1/64, half up
         } else {
             first = ((2 * x + 1) * n) / (2 * m); // the frame pixel under the window pixel's centre
         }
         map.index[static_cast<size_t>(x)] = static_cast<int32_t>(first);
-        map.weight[static_cast<size_t>(x)] = static_cast<uint32_t>(share | (share << 16));
+        map.weight[static_cast<size_t>(x)] = WeightWord(static_cast<uint32_t>(share));
     }
     return map;
 }
@@ -147,7 +149,7 @@ void FrameScaler::Scale(const void* frame, int framePitch, void* window, int win
         uint8_t* out = base + static_cast<std::ptrdiff_t>(y) * windowPitch;
         const int row = rows_.index[static_cast<size_t>(y)];
         const uint32_t weight = rows_.weight[static_cast<size_t>(y)];
-        if (weight == 0) {
+        if (weight == kWhole) {
             if (row == lastWhole) {
                 std::memcpy(out, out - windowPitch, rowBytes);
             } else if (words) {

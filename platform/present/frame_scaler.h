@@ -36,10 +36,10 @@ struct FrameRect {
 FrameRect FitFrame(int frameWidth, int frameHeight, int windowWidth, int windowHeight);
 
 // One axis of the scale: for each window pixel, the frame pixel it starts in
-// and the share (0..128) of the next frame pixel in it.
+// and the share (0..64) of the next frame pixel in it, as a weight word.
 struct AxisMap {
     std::vector<int32_t> index;
-    std::vector<uint32_t> weight; // the share in both 16-bit halves
+    std::vector<uint32_t> weight;
 };
 AxisMap MapAxis(int frameLength, int windowLength);
 

@@ -4,9 +4,10 @@
 //
 // Pixels between the steps are 32-bit words with one 8-bit channel per byte
 // (the window's own order for 32-bit windows, 0x00RRGGBB for 16-bit ones).
-// A blend weight f runs from 0 to 128 and is the share of the second pixel:
-// each byte becomes c0 + ((c1 - c0) * f + 64) >> 7 (shift rounding down),
-// which is (c0 * (128 - f) + c1 * f + 64) / 128 rounded down.
+// A blend weight f runs from 0 to 64 and is the share of the second pixel:
+// each byte becomes (c0 * (64 - f) + c1 * f + 32) / 64 rounded down. A weight
+// word holds the byte pair (64 - f, f) twice, as the byte multiply-add of the
+// wide loops takes it: (64 - f) | f << 8 | (64 - f) << 16 | f << 24.
 #pragma once
 
 #include <cstdint>
@@ -26,11 +27,11 @@ struct Expansion {
 struct ScaleKernels {
     // dst[i] = the word of src[i], for n pixels.
     void (*expand)(const uint16_t* src, uint32_t* dst, int n, const Expansion& e);
-    // dst[i] = blend of row[index[i]] and row[index[i] + 1] by weight[i]; the
-    // weight word holds f in both 16-bit halves. index rises; the row must be
-    // readable 16 words past index[n - 1] + 1.
+    // dst[i] = blend of row[index[i]] and row[index[i] + 1] by weight word
+    // weight[i]. index rises; the row must be readable 16 words past
+    // index[n - 1] + 1.
     void (*resample)(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n);
-    // dst[i] = blend of a[i] and b[i] by one weight (f in both halves).
+    // dst[i] = blend of a[i] and b[i] by one weight word.
     void (*blendRows)(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n);
     // dst[i] = the 0x00RRGGBB word src[i] cut to RGB565 or RGB555 (top bits).
     void (*pack16)(const uint32_t* src, uint16_t* dst, int n, bool rgb565);
@@ -70,12 +71,14 @@ inline uint32_t ExpandPixel(uint16_t p, const Expansion& e) {
     return (r << e.redShift) | (g << e.greenShift) | (b << e.blueShift) | e.fill;
 }
 
-inline uint32_t BlendPixel(uint32_t p0, uint32_t p1, uint32_t f) {
+constexpr uint32_t WeightWord(uint32_t f) { return ((64 - f) | (f << 8)) * 0x00010001u; }
+
+inline uint32_t BlendPixel(uint32_t p0, uint32_t p1, uint32_t weight) {
+    const uint32_t f = (weight >> 8) & 0xFF;
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
-        const int c0 = static_cast<int>((p0 >> shift) & 0xFF), c1 = static_cast<int>((p1 >> shift) & 0xFF);
-        const int c = c0 + (((c1 - c0) * static_cast<int>(f) + 64) >> 7);
-        out |= static_cast<uint32_t>(c) << shift;
+        const uint32_t c0 = (p0 >> shift) & 0xFF, c1 = (p1 >> shift) & 0xFF;
+        out |= ((c0 * (64 - f) + c1 * f + 32) >> 6) << shift;
     }
     return out;
 }

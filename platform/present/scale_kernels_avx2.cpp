@@ -12,15 +12,14 @@ namespace present {
 
 namespace {
 
-AVX2 inline __m256i Blend(__m256i p0, __m256i p1, __m256i w) {
-    const __m256i low = _mm256_set1_epi16(0x00FF), round = _mm256_set1_epi16(64);
-    const __m256i e0 = _mm256_and_si256(p0, low), e1 = _mm256_and_si256(p1, low);
-    const __m256i o0 = _mm256_srli_epi16(p0, 8), o1 = _mm256_srli_epi16(p1, 8);
-    const __m256i e = _mm256_add_epi16(
-        e0, _mm256_srai_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(e1, e0), w), round), 7));
-    const __m256i o = _mm256_add_epi16(
-        o0, _mm256_srai_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(o1, o0), w), round), 7));
-    return _mm256_or_si256(e, _mm256_slli_epi16(o, 8));
+// Each byte pair (c0, c1) times the weight pair (64 - f, f) in one byte
+// multiply-add, then +32 and down by 6, packed back to bytes.
+AVX2 inline __m256i Blend(__m256i p0, __m256i p1, __m256i weight) {
+    const __m256i round = _mm256_set1_epi16(32);
+    const __m256i low = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(p0, p1), _mm256_unpacklo_epi32(weight, weight));
+    const __m256i high = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(p0, p1), _mm256_unpackhi_epi32(weight, weight));
+    return _mm256_packus_epi16(_mm256_srli_epi16(_mm256_add_epi16(low, round), 6),
+                              _mm256_srli_epi16(_mm256_add_epi16(high, round), 6));
 }
 
 struct ExpandConsts {

@@ -18,15 +18,14 @@ namespace present {
 
 namespace {
 
-AVX512 inline __m512i Blend(__m512i p0, __m512i p1, __m512i w) {
-    const __m512i low = _mm512_set1_epi16(0x00FF), round = _mm512_set1_epi16(64);
-    const __m512i e0 = _mm512_and_si512(p0, low), e1 = _mm512_and_si512(p1, low);
-    const __m512i o0 = _mm512_srli_epi16(p0, 8), o1 = _mm512_srli_epi16(p1, 8);
-    const __m512i e = _mm512_add_epi16(
-        e0, _mm512_srai_epi16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_sub_epi16(e1, e0), w), round), 7));
-    const __m512i o = _mm512_add_epi16(
-        o0, _mm512_srai_epi16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_sub_epi16(o1, o0), w), round), 7));
-    return _mm512_or_si512(e, _mm512_slli_epi16(o, 8));
+// Each byte pair (c0, c1) times the weight pair (64 - f, f) in one byte
+// multiply-add, then +32 and down by 6, packed back to bytes.
+AVX512 inline __m512i Blend(__m512i p0, __m512i p1, __m512i weight) {
+    const __m512i round = _mm512_set1_epi16(32);
+    const __m512i low = _mm512_maddubs_epi16(_mm512_unpacklo_epi8(p0, p1), _mm512_unpacklo_epi32(weight, weight));
+    const __m512i high = _mm512_maddubs_epi16(_mm512_unpackhi_epi8(p0, p1), _mm512_unpackhi_epi32(weight, weight));
+    return _mm512_packus_epi16(_mm512_srli_epi16(_mm512_add_epi16(low, round), 6),
+                              _mm512_srli_epi16(_mm512_add_epi16(high, round), 6));
 }
 
 struct ExpandConsts {

@@ -11,11 +11,11 @@ void Expand(const uint16_t* src, uint32_t* dst, int n, const Expansion& e) {
 }
 
 void Resample(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n) {
-    for (int i = 0; i < n; ++i) dst[i] = BlendPixel(row[index[i]], row[index[i] + 1], weight[i] & 0xFFFF);
+    for (int i = 0; i < n; ++i) dst[i] = BlendPixel(row[index[i]], row[index[i] + 1], weight[i]);
 }
 
 void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n) {
-    for (int i = 0; i < n; ++i) dst[i] = BlendPixel(a[i], b[i], weight & 0xFFFF);
+    for (int i = 0; i < n; ++i) dst[i] = BlendPixel(a[i], b[i], weight);
 }
 
 void Pack16(const uint32_t* src, uint16_t* dst, int n, bool rgb565) {

@@ -1,6 +1,8 @@
 // SSE2 kernels: four 32-bit pixels per register. A blend works on the even
 // and the odd bytes of each word apart, each in 16-bit lanes, so that one
-// 16-bit multiply serves every channel whatever the window's channel order.
+// 16-bit multiply serves every channel whatever the window's channel order:
+// c0 + ((c1 - c0) * f + 32) >> 6 with an arithmetic shift is the rounded-down
+// (c0 * (64 - f) + c1 * f + 32) / 64.
 // Row ends go to the plain kernels.
 #include "platform/present/scale_kernels.h"
 
@@ -13,12 +15,13 @@ namespace present {
 
 namespace {
 
-SSE2 inline __m128i Blend(__m128i p0, __m128i p1, __m128i w) {
-    const __m128i low = _mm_set1_epi16(0x00FF), round = _mm_set1_epi16(64);
+SSE2 inline __m128i Blend(__m128i p0, __m128i p1, __m128i weight) {
+    const __m128i low = _mm_set1_epi16(0x00FF), round = _mm_set1_epi16(32);
+    const __m128i w = _mm_srli_epi16(weight, 8); // f in every 16-bit lane
     const __m128i e0 = _mm_and_si128(p0, low), e1 = _mm_and_si128(p1, low);
     const __m128i o0 = _mm_srli_epi16(p0, 8), o1 = _mm_srli_epi16(p1, 8);
-    const __m128i e = _mm_add_epi16(e0, _mm_srai_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(e1, e0), w), round), 7));
-    const __m128i o = _mm_add_epi16(o0, _mm_srai_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(o1, o0), w), round), 7));
+    const __m128i e = _mm_add_epi16(e0, _mm_srai_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(e1, e0), w), round), 6));
+    const __m128i o = _mm_add_epi16(o0, _mm_srai_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(o1, o0), w), round), 6));
     return _mm_or_si128(e, _mm_slli_epi16(o, 8));
 }
 

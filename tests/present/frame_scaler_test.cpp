@@ -171,10 +171,11 @@ TEST(FrameScalerSharpness, AOnePixelStrokeHasTheSameWidthAndInkAtEveryColumn) {
             most = std::max(most, ink);
             widest = std::max(widest, touched);
         }
-        // 1.6 window pixels of 255 each, give or take the rounding of the
-        // two edge pixels.
-        EXPECT_NEAR(fewest, 408, 2);
-        EXPECT_NEAR(most, 408, 2);
+        // 1.6 window pixels of 255 each, give or take the two edge pixels:
+        // each one's share is rounded to 1/64 (2 of 255) and its value to
+        // a whole step. A stroke a pixel narrower would lack 255.
+        EXPECT_NEAR(fewest, 408, 5);
+        EXPECT_NEAR(most, 408, 5);
         EXPECT_LE(widest, 3);
     }
 }

@@ -23,12 +23,12 @@ Rgb Widen(uint16_t p, bool rgb565) {
 
 Rgb Mix(const Rgb& a, const Rgb& b, int share) {
     Rgb out;
-    for (int i = 0; i < 3; ++i) out.c[i] = (a.c[i] * (128 - share) + b.c[i] * share + 64) / 128;
+    for (int i = 0; i < 3; ++i) out.c[i] = (a.c[i] * (64 - share) + b.c[i] * share + 32) / 64;
     return out;
 }
 
 // Where window pixel x (of `out`) starts in the frame (of `in` pixels), and
-// the 1/128 share of the next frame pixel in it.
+// the 1/64 share of the next frame pixel in it.
 void Sample(int x, int in, int out, int* first, int* share) {
     if (out < in) {
         // The centre x + 1/2 lies in frame pixel floor((x + 1/2) * in / out).
@@ -40,7 +40,7 @@ void Sample(int x, int in, int out, int* first, int* share) {
     const int64_t start = int64_t(x) * in, end = start + in;
     *first = static_cast<int>(start / out);
     const int64_t over = std::max<int64_t>(0, end - int64_t(*first + 1) * out);
-    *share = static_cast<int>((over * 128 * 2 + in) / (2 * int64_t(in))); // over/in in 1/128, half up
+    *share = static_cast<int>((over * 64 * 2 + in) / (2 * int64_t(in))); // over/in in 1/64, half up
 }
 
 uint32_t Store(const Rgb& p, const Format& f) {

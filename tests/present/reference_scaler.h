@@ -1,9 +1,9 @@
 // A plain scaler for the tests, one window pixel at a time and written from
 // the rule rather than from the fast code: the frame fits the window with its
 // aspect kept, centred; a window pixel takes each frame pixel it overlaps in
-// proportion to the overlap (quantised to 1/128, rounded half up), first
+// proportion to the overlap (quantised to 1/64, rounded half up), first
 // along the row, then down the column, each channel rounded down after
-// +64/128; 5- and 6-bit channels are widened by repeating their top bits.
+// +32/64; 5- and 6-bit channels are widened by repeating their top bits.
 // A window smaller than the frame takes the frame pixel under its centre.
 #pragma once
 
