@@ -28,38 +28,45 @@ AVX512 inline __m512i Blend(__m512i p0, __m512i p1, __m512i weight) {
                               _mm512_srli_epi16(_mm512_add_epi16(high, round), 6));
 }
 
-struct ExpandConsts {
-    __m128i redDown, greenUp, greenDown, r, g, b;
-    __m512i greenMask, fill;
-};
-
-AVX512 inline __m512i Expand16(__m512i x, const ExpandConsts& k) {
-    const __m512i five = _mm512_set1_epi32(31);
-    const __m512i r = _mm512_and_si512(_mm512_srl_epi32(x, k.redDown), five);
-    const __m512i g = _mm512_and_si512(_mm512_srli_epi32(x, 5), k.greenMask);
-    const __m512i b = _mm512_and_si512(x, five);
-    const __m512i r8 = _mm512_or_si512(_mm512_slli_epi32(r, 3), _mm512_srli_epi32(r, 2));
-    const __m512i g8 = _mm512_or_si512(_mm512_sll_epi32(g, k.greenUp), _mm512_srl_epi32(g, k.greenDown));
-    const __m512i b8 = _mm512_or_si512(_mm512_slli_epi32(b, 3), _mm512_srli_epi32(b, 2));
-    return _mm512_or_si512(_mm512_or_si512(_mm512_sll_epi32(r8, k.r), _mm512_sll_epi32(g8, k.g)),
-                           _mm512_or_si512(_mm512_sll_epi32(b8, k.b), k.fill));
-}
+// The conversion works on 32 pixels in 16-bit lanes: each channel widened
+// to 8 bits in its own register, then the two bytes of each half of the
+// output word put side by side, and the halves interleaved into words.
+AVX512 inline __m512i Widen5(__m512i c) { return _mm512_or_si512(_mm512_slli_epi16(c, 3), _mm512_srli_epi16(c, 2)); }
 
 AVX512 void Expand(const uint16_t* src, uint32_t* dst, int n, const Expansion& e) {
-    ExpandConsts k;
-    k.redDown = _mm_cvtsi32_si128(e.rgb565 ? 11 : 10);
-    k.greenMask = _mm512_set1_epi32(e.rgb565 ? 63 : 31);
-    k.greenUp = _mm_cvtsi32_si128(e.rgb565 ? 2 : 3);
-    k.greenDown = _mm_cvtsi32_si128(e.rgb565 ? 4 : 2);
-    k.r = _mm_cvtsi32_si128(e.redShift);
-    k.g = _mm_cvtsi32_si128(e.greenShift);
-    k.b = _mm_cvtsi32_si128(e.blueShift);
-    k.fill = _mm512_set1_epi32(static_cast<int>(e.fill));
+    const __m512i five = _mm512_set1_epi16(31), six = _mm512_set1_epi16(63);
+    // Which channel lands in each byte of the word: red, green, blue, or the
+    // fourth byte (from the fill word).
+    int byteOf[4] = {3, 3, 3, 3};
+    byteOf[e.redShift / 8] = 0;
+    byteOf[e.greenShift / 8] = 1;
+    byteOf[e.blueShift / 8] = 2;
+    uint32_t fourth = 0;
+    for (int k = 0; k < 4; ++k)
+        if (byteOf[k] == 3) fourth = (e.fill >> (8 * k)) & 0xFF;
+    const __m512i fourthByte = _mm512_set1_epi16(static_cast<short>(fourth));
+    // The 128-bit blocks of the two interleaved halves, back in pixel order.
+    const __m512i firstOrder = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
+    const __m512i secondOrder = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
     int i = 0;
     for (; i + 32 <= n; i += 32) {
         const __m512i p = _mm512_loadu_si512(src + i);
-        _mm512_storeu_si512(dst + i, Expand16(_mm512_cvtepu16_epi32(_mm512_castsi512_si256(p)), k));
-        _mm512_storeu_si512(dst + i + 16, Expand16(_mm512_cvtepu16_epi32(_mm512_extracti64x4_epi64(p, 1)), k));
+        __m512i channel[4];
+        if (e.rgb565) {
+            channel[0] = Widen5(_mm512_srli_epi16(p, 11));
+            const __m512i g = _mm512_and_si512(_mm512_srli_epi16(p, 5), six);
+            channel[1] = _mm512_or_si512(_mm512_slli_epi16(g, 2), _mm512_srli_epi16(g, 4));
+        } else {
+            channel[0] = Widen5(_mm512_and_si512(_mm512_srli_epi16(p, 10), five));
+            channel[1] = Widen5(_mm512_and_si512(_mm512_srli_epi16(p, 5), five));
+        }
+        channel[2] = Widen5(_mm512_and_si512(p, five));
+        channel[3] = fourthByte;
+        const __m512i low = _mm512_or_si512(channel[byteOf[0]], _mm512_slli_epi16(channel[byteOf[1]], 8));
+        const __m512i high = _mm512_or_si512(channel[byteOf[2]], _mm512_slli_epi16(channel[byteOf[3]], 8));
+        const __m512i a = _mm512_unpacklo_epi16(low, high), b = _mm512_unpackhi_epi16(low, high);
+        _mm512_storeu_si512(dst + i, _mm512_permutex2var_epi64(a, firstOrder, b));
+        _mm512_storeu_si512(dst + i + 16, _mm512_permutex2var_epi64(a, secondOrder, b));
     }
     kPlainKernels.expand(src + i, dst + i, n - i, e);
 }
