@@ -126,6 +126,7 @@ struct DisplayCase {
     // Exact: the screen holds the frame's words; Widened: each channel
     // widened to the screen's 8 bits; None: only the path is checked.
     enum class Compare { Exact, Widened, None } compare;
+    const char* presenter = nullptr; // QUORVEL_PRESENTER for the case, if any
 };
 
 void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.name; }
@@ -137,6 +138,10 @@ TEST_P(DisplayTest, FlippingPairShowsTheBackBufferInTheScreensLayout) {
     if (c.compare != DisplayCase::Compare::None && !testing_support::ProgramExists("xwd"))
         GTEST_SKIP() << "xwd is missing";
     if (!StartScreen(c.screen)) GTEST_SKIP() << "no Xvfb or openbox";
+    if (c.presenter) setenv("QUORVEL_PRESENTER", c.presenter, 1);
+    struct Unset {
+        ~Unset() { unsetenv("QUORVEL_PRESENTER"); }
+    } unset;
     HWND hwnd = testing_support::MakeWindow(kW, kH, true);
     ASSERT_NE(hwnd, nullptr);
     Display d;
@@ -244,7 +249,11 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"TrueColourScreen", {640, 480, 24, false}, true, Presenter::Path::Scaled,
                     DisplayCase::Compare::Widened},
         DisplayCase{"LargerScreenUnderWindowManager", {800, 600, 16, true}, true, Presenter::Path::Scaled,
-                    DisplayCase::Compare::None}),
+                    DisplayCase::Compare::None},
+        // SDL's renderer, asked for by hand (on Xvfb it is never chosen): it
+        // scales and converts in its own way, so only the path is checked.
+        DisplayCase{"RendererAskedForByHand", {640, 480, 24, false}, true, Presenter::Path::Renderer,
+                    DisplayCase::Compare::None, "renderer"}),
     [](const ::testing::TestParamInfo<DisplayCase>& param) { return std::string(param.param.name); });
 
 class LostSurfaceTest : public testing_support::ScreenTest {};
