@@ -29,10 +29,6 @@ struct ExpandConsts {
     __m128i redDown, greenMask, greenUp, greenDown, r, g, b, fill;
 };
 
-SSE2 inline __m128i Widen(__m128i c, int up, int down) {
-    return _mm_or_si128(_mm_sll_epi32(c, _mm_cvtsi32_si128(up)), _mm_srl_epi32(c, _mm_cvtsi32_si128(down)));
-}
-
 SSE2 inline __m128i Expand4(__m128i x, const ExpandConsts& k) {
     const __m128i five = _mm_set1_epi32(31);
     const __m128i r = _mm_and_si128(_mm_srl_epi32(x, k.redDown), five);
