@@ -22,40 +22,43 @@ AVX2 inline __m256i Blend(__m256i p0, __m256i p1, __m256i weight) {
                               _mm256_srli_epi16(_mm256_add_epi16(high, round), 6));
 }
 
-struct ExpandConsts {
-    __m128i redDown, greenUp, greenDown, r, g, b;
-    __m256i greenMask, fill;
-};
-
-AVX2 inline __m256i Expand8(__m256i x, const ExpandConsts& k) {
-    const __m256i five = _mm256_set1_epi32(31);
-    const __m256i r = _mm256_and_si256(_mm256_srl_epi32(x, k.redDown), five);
-    const __m256i g = _mm256_and_si256(_mm256_srli_epi32(x, 5), k.greenMask);
-    const __m256i b = _mm256_and_si256(x, five);
-    const __m256i r8 = _mm256_or_si256(_mm256_slli_epi32(r, 3), _mm256_srli_epi32(r, 2));
-    const __m256i g8 = _mm256_or_si256(_mm256_sll_epi32(g, k.greenUp), _mm256_srl_epi32(g, k.greenDown));
-    const __m256i b8 = _mm256_or_si256(_mm256_slli_epi32(b, 3), _mm256_srli_epi32(b, 2));
-    return _mm256_or_si256(_mm256_or_si256(_mm256_sll_epi32(r8, k.r), _mm256_sll_epi32(g8, k.g)),
-                           _mm256_or_si256(_mm256_sll_epi32(b8, k.b), k.fill));
-}
+// The conversion works on 16 pixels in 16-bit lanes: each channel widened
+// to 8 bits in its own register, then the two bytes of each half of the
+// output word put side by side, and the halves interleaved into words.
+AVX2 inline __m256i Widen5(__m256i c) { return _mm256_or_si256(_mm256_slli_epi16(c, 3), _mm256_srli_epi16(c, 2)); }
 
 AVX2 void Expand(const uint16_t* src, uint32_t* dst, int n, const Expansion& e) {
-    ExpandConsts k;
-    k.redDown = _mm_cvtsi32_si128(e.rgb565 ? 11 : 10);
-    k.greenMask = _mm256_set1_epi32(e.rgb565 ? 63 : 31);
-    k.greenUp = _mm_cvtsi32_si128(e.rgb565 ? 2 : 3);
-    k.greenDown = _mm_cvtsi32_si128(e.rgb565 ? 4 : 2);
-    k.r = _mm_cvtsi32_si128(e.redShift);
-    k.g = _mm_cvtsi32_si128(e.greenShift);
-    k.b = _mm_cvtsi32_si128(e.blueShift);
-    k.fill = _mm256_set1_epi32(static_cast<int>(e.fill));
+    const __m256i five = _mm256_set1_epi16(31), six = _mm256_set1_epi16(63);
+    // Which channel lands in each byte of the word: red, green, blue, or the
+    // fourth byte (from the fill word).
+    int byteOf[4] = {3, 3, 3, 3};
+    byteOf[e.redShift / 8] = 0;
+    byteOf[e.greenShift / 8] = 1;
+    byteOf[e.blueShift / 8] = 2;
+    uint32_t fourth = 0;
+    for (int k = 0; k < 4; ++k)
+        if (byteOf[k] == 3) fourth = (e.fill >> (8 * k)) & 0xFF;
+    const __m256i fourthByte = _mm256_set1_epi16(static_cast<short>(fourth));
     int i = 0;
     for (; i + 16 <= n; i += 16) {
         const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
-                            Expand8(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(p)), k));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 8),
-                            Expand8(_mm256_cvtepu16_epi32(_mm256_extracti128_si256(p, 1)), k));
+        __m256i channel[4];
+        if (e.rgb565) {
+            channel[0] = Widen5(_mm256_srli_epi16(p, 11));
+            const __m256i g = _mm256_and_si256(_mm256_srli_epi16(p, 5), six);
+            channel[1] = _mm256_or_si256(_mm256_slli_epi16(g, 2), _mm256_srli_epi16(g, 4));
+        } else {
+            channel[0] = Widen5(_mm256_and_si256(_mm256_srli_epi16(p, 10), five));
+            channel[1] = Widen5(_mm256_and_si256(_mm256_srli_epi16(p, 5), five));
+        }
+        channel[2] = Widen5(_mm256_and_si256(p, five));
+        channel[3] = fourthByte;
+        const __m256i low = _mm256_or_si256(channel[byteOf[0]], _mm256_slli_epi16(channel[byteOf[1]], 8));
+        const __m256i high = _mm256_or_si256(channel[byteOf[2]], _mm256_slli_epi16(channel[byteOf[3]], 8));
+        // Within each 128-bit half: pixels 0-3 (a) and 4-7 (b) of that half.
+        const __m256i a = _mm256_unpacklo_epi16(low, high), b = _mm256_unpackhi_epi16(low, high);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_permute2x128_si256(a, b, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 8), _mm256_permute2x128_si256(a, b, 0x31));
     }
     kPlainKernels.expand(src + i, dst + i, n - i, e);
 }
