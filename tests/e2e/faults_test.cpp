@@ -11,9 +11,9 @@ namespace {
 using FaultsTest = e2e::ProgramTest;
 
 TEST_F(FaultsTest, AfterMinimisingAndRestoringThePictureComesBack) {
-    e2e::XServer x(16);
-    ASSERT_TRUE(x.Ready());
-    if (!x.StartWindowManager()) GTEST_SKIP() << "openbox is not installed";
+    QUORVEL_NEED_PROGRAM("xdotool");
+    e2e::XServer x;
+    QUORVEL_START_X(x, {640, 480, 16, true});
     auto program = Start(x);
     ASSERT_TRUE(WaitForWindow(x, *program)) << program->ErrorOutput();
     const std::string id = std::to_string(x.FindWindowByClass("QV"));
@@ -32,8 +32,8 @@ TEST_F(FaultsTest, AfterMinimisingAndRestoringThePictureComesBack) {
 }
 
 TEST_F(FaultsTest, AfterTheFirstInstanceIsKilledANewStartRunsAsTheFirst) {
-    e2e::XServer x(16);
-    ASSERT_TRUE(x.Ready());
+    e2e::XServer x;
+    QUORVEL_START_X(x, {640, 480, 16});
     auto first = Start(x);
     ASSERT_TRUE(WaitForWindow(x, *first)) << first->ErrorOutput();
     first->Kill();
@@ -44,8 +44,8 @@ TEST_F(FaultsTest, AfterTheFirstInstanceIsKilledANewStartRunsAsTheFirst) {
 }
 
 TEST_F(FaultsTest, TwoStartsAtTheSameMomentLeaveExactlyOneRunning) {
-    e2e::XServer x(16);
-    ASSERT_TRUE(x.Ready());
+    e2e::XServer x;
+    QUORVEL_START_X(x, {640, 480, 16});
     auto a = Start(x);
     auto b = Start(x);
     // One of them finds the other's lock and ends with 0; the other runs on.

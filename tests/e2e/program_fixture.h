@@ -13,6 +13,7 @@
 #include "tests/e2e/program_process.h"
 #include "tests/e2e/x_inspect.h"
 #include "tests/support/child_process.h"
+#include "tests/support/needs.h"
 
 namespace e2e {
 
@@ -21,7 +22,6 @@ inline const std::string kBinDir = QUORVEL_BIN_DIR;
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!testing_support::ProgramExists("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
         ASSERT_TRUE(std::filesystem::exists(kBinDir + "/quorvel"));
         // The single-instance lock lives here, so that no other run of the
         // program counts as a first instance.

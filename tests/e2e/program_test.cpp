@@ -81,8 +81,8 @@ class ScreenTest : public ProgramTest, public ::testing::WithParamInterface<int>
 TEST_P(ScreenTest, ShowsThePictureUnderTheTintAndTheOutlinedReadoutWordForWord) {
     const int depth = GetParam();
     const bool rgb565 = depth == 16;
-    e2e::XServer x(depth);
-    ASSERT_TRUE(x.Ready());
+    e2e::XServer x;
+    QUORVEL_START_X(x, {640, 480, depth});
     auto program = Start(x);
     ASSERT_TRUE(WaitForWindow(x, *program)) << program->ErrorOutput();
     usleep(1300 * 1000); // past the first second, so that the read-out shows a real rate
@@ -125,8 +125,9 @@ std::string LayoutName(const ::testing::TestParamInfo<int>& depth) { return dept
 INSTANTIATE_TEST_SUITE_P(Depths, ScreenTest, ::testing::Values(16, 15), LayoutName);
 
 TEST_F(ProgramTest, AKeyEndsItWithZeroWithinASecond) {
-    e2e::XServer x(16);
-    ASSERT_TRUE(x.Ready());
+    QUORVEL_NEED_PROGRAM("xdotool");
+    e2e::XServer x;
+    QUORVEL_START_X(x, {640, 480, 16});
     auto program = Start(x);
     ASSERT_TRUE(WaitForWindow(x, *program)) << program->ErrorOutput();
     ASSERT_EQ(Xdotool(x, {"key", "a"}), 0);
@@ -134,8 +135,8 @@ TEST_F(ProgramTest, AKeyEndsItWithZeroWithinASecond) {
 }
 
 TEST_F(ProgramTest, ASecondStartExitsAtOnceAndLeavesTheFirstRunning) {
-    e2e::XServer x(16);
-    ASSERT_TRUE(x.Ready());
+    e2e::XServer x;
+    QUORVEL_START_X(x, {640, 480, 16});
     auto first = Start(x);
     ASSERT_TRUE(WaitForWindow(x, *first)) << first->ErrorOutput();
     auto second = Start(x);
@@ -144,8 +145,8 @@ TEST_F(ProgramTest, ASecondStartExitsAtOnceAndLeavesTheFirstRunning) {
 }
 
 TEST_F(ProgramTest, ACloseFromTheWindowManagerEndsItWithZero) {
-    e2e::XServer x(16);
-    ASSERT_TRUE(x.Ready());
+    e2e::XServer x;
+    QUORVEL_START_X(x, {640, 480, 16});
     auto program = Start(x);
     ASSERT_TRUE(WaitForWindow(x, *program)) << program->ErrorOutput();
     x.RequestClose(x.FindWindowByClass("QV"));

@@ -7,7 +7,23 @@ namespace e2e {
 XServer::XServer(int depth) {
     testing_support::ScreenShape shape;
     shape.depth = depth;
-    if (server_.Start(shape)) display_ = XOpenDisplay(server_.display().c_str());
+    Start(shape);
+}
+
+bool XServer::Start(const testing_support::ScreenShape& shape) {
+    if (!server_.Start(shape)) {
+        failure_ = server_.failure();
+        return false;
+    }
+    display_ = XOpenDisplay(server_.display().c_str());
+    if (!display_) failure_ = "no connection to the server on " + server_.display();
+    return display_ != nullptr;
+}
+
+bool XServer::StartWindowManager() {
+    if (server_.StartWindowManager()) return true;
+    failure_ = server_.failure();
+    return false;
 }
 
 XServer::~XServer() {

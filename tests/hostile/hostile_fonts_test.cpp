@@ -16,6 +16,7 @@
 
 #include "pixels/pixel_format.h"
 #include "tests/fake/fake_platform.h"
+#include "tests/support/permission_checks.h"
 #include "text/font.h"
 #include "text/text.h"
 
@@ -37,8 +38,8 @@ void WriteFile(const char* name, size_t size, BYTE fill = 0xFF) {
     std::fclose(f);
 }
 
-// What lies under the font's name. Returns false when this row cannot be
-// made to fail for the user running the tests (root reads any file).
+// What lies under the font's name. Returns false when the entry could not be
+// made as the row means it.
 using Entry = std::function<bool(const char* name)>;
 
 Entry Sized(size_t size) {
@@ -55,10 +56,13 @@ bool Huge(const char* name) { // sparse: takes no disk space
     return made;
 }
 
+// Unreadable for the table's thread, root included (see RunTable).
 bool Unreadable(const char* name) {
     WriteFile(name, 100);
     chmod(name, 0);
-    return access(name, R_OK) != 0;
+    const int fd = open(name, O_RDONLY);
+    if (fd >= 0) close(fd);
+    return fd < 0;
 }
 
 bool Folder(const char* name) { return mkdir(name, 0755) == 0; }
@@ -154,6 +158,11 @@ protected:
             {"a dangling link", DanglingLink, -1},
             {"a link to a device", LinkToDevice, -1},
         };
+        // Root reads any file unless its thread gives up the capabilities
+        // that override permissions; then the unreadable row is one for root
+        // too.
+        testing_support::PermissionChecksOn permissionChecks;
+        std::string notMade;
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(name) + ": " + c.what);
             fake::Reset();
@@ -162,8 +171,7 @@ protected:
             Clear(other);
             WriteFile(other, 2 * (em ? CM_RECORD : EM_RECORD));
             if (!c.entry(name)) {
-                std::printf("[ SKIPPED  ] %s \"%s\": cannot be made to fail for this user (root reads any file)\n", name,
-                            c.what);
+                notMade += std::string(notMade.empty() ? "" : ", ") + "\"" + c.what + "\"";
                 continue;
             }
             LoadFonts();
@@ -181,6 +189,7 @@ protected:
             if (em) ExpectEmGlyphsInsideOnly();
             else ExpectCmGlyphsInsideOnly();
         }
+        if (!notMade.empty()) GTEST_SKIP() << "rows that this user cannot make as meant: " << notMade;
     }
 
     std::string previous_, folder_;

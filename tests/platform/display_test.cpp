@@ -132,9 +132,8 @@ class DisplayTest : public testing_support::ScreenTest, public ::testing::WithPa
 
 TEST_P(DisplayTest, FlippingPairShowsTheBackBufferInTheScreensLayout) {
     const DisplayCase& c = GetParam();
-    if (c.compare != DisplayCase::Compare::None && !testing_support::ProgramExists("xwd"))
-        GTEST_SKIP() << "xwd is missing";
-    if (!StartScreen(c.screen)) GTEST_SKIP() << "no Xvfb or openbox";
+    if (c.compare != DisplayCase::Compare::None) QUORVEL_NEED_PROGRAM("xwd");
+    QUORVEL_NEED(StartScreen(c.screen));
     HWND hwnd = testing_support::MakeWindow(kW, kH, true);
     ASSERT_NE(hwnd, nullptr);
     Display d;
@@ -228,8 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
 class LostSurfaceTest : public testing_support::ScreenTest {};
 
 TEST_F(LostSurfaceTest, LostWhileMinimisedAndRestoredWhenShownAgain) {
-    if (!testing_support::ProgramExists("xdotool")) GTEST_SKIP() << "xdotool is missing";
-    if (!StartScreen({640, 480, 16, true})) GTEST_SKIP() << "no Xvfb or openbox";
+    QUORVEL_NEED_PROGRAM("xdotool");
+    QUORVEL_NEED(StartScreen({640, 480, 16, true}));
     HWND hwnd = testing_support::MakeWindow(kW, kH, true);
     ASSERT_NE(hwnd, nullptr);
     Display d;
