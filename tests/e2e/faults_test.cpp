@@ -2,8 +2,6 @@
 // it twice at once.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include "tests/e2e/program_fixture.h"
 
 namespace {
@@ -19,15 +17,16 @@ TEST_F(FaultsTest, AfterMinimisingAndRestoringThePictureComesBack) {
     const std::string id = std::to_string(x.FindWindowByClass("QV"));
     const uint16_t shown = x.Screenshot()[240 * 640 + 320];
 
+    auto centre = [&] { return x.Screenshot()[240 * 640 + 320]; };
+
     ASSERT_EQ(Xdotool(x, {"windowminimize", "--sync", id}), 0);
-    usleep(300 * 1000);
-    EXPECT_NE(x.Screenshot()[240 * 640 + 320], shown) << "the frame is still on the screen while minimised";
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return centre() != shown; }))
+        << "the frame is still on the screen while minimised";
     EXPECT_TRUE(program->Running());
 
     ASSERT_EQ(Xdotool(x, {"windowactivate", "--sync", id}), 0);
-    bool back = false;
-    for (int i = 0; i < 100 && !back; ++i, usleep(50 * 1000)) back = x.Screenshot()[240 * 640 + 320] == shown;
-    EXPECT_TRUE(back) << "the picture did not come back after restoring";
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return centre() == shown; }))
+        << "the picture did not come back after restoring";
     EXPECT_TRUE(program->Running());
 }
 
@@ -48,12 +47,17 @@ TEST_F(FaultsTest, TwoStartsAtTheSameMomentLeaveExactlyOneRunning) {
     QUORVEL_START_X(x, {640, 480, 16});
     auto a = Start(x);
     auto b = Start(x);
-    // One of them finds the other's lock and ends with 0; the other runs on.
+    // One of them finds the other's lock and ends with 0; the other runs on
+    // and shows its frames.
     std::optional<int> ended;
-    for (int i = 0; i < 100 && !ended; ++i, usleep(50 * 1000)) ended = a->Running() ? b->WaitExit(0) : a->WaitExit(0);
+    ASSERT_TRUE(testing_support::WaitUntil([&] {
+        ended = a->Running() ? b->WaitExit(0) : a->WaitExit(0);
+        return ended.has_value();
+    })) << "both still run";
     EXPECT_EQ(ended, std::optional<int>(0));
-    usleep(500 * 1000);
-    EXPECT_NE(a->Running(), b->Running());
+    e2e::Program& survivor = a->Running() ? *a : *b;
+    EXPECT_TRUE(WaitForWindow(x, survivor)) << survivor.ErrorOutput();
+    EXPECT_TRUE(a->Running() != b->Running()) << "the first start did not run on";
 }
 
 } // namespace

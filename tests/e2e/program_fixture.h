@@ -14,6 +14,7 @@
 #include "tests/e2e/x_inspect.h"
 #include "tests/support/child_process.h"
 #include "tests/support/needs.h"
+#include "tests/support/wait_until.h"
 
 namespace e2e {
 
@@ -36,20 +37,22 @@ protected:
         return std::make_unique<Program>(
             kBinDir, x.Name(), std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtimeDir_, "SDL_RENDER_VSYNC=0"});
     }
-    // Waits until the program's window is up and showing frames.
+    // Waits until the program's window is up and showing frames; false when
+    // the program ended first (or at the hang guard).
     static bool WaitForWindow(const XServer& x, Program& program) {
-        for (int i = 0; i < 200 && program.Running(); ++i) {
-            if (x.FindWindowByClass("QV") && x.Screenshot()[240 * 640 + 320] != 0) return true;
-            usleep(50 * 1000);
-        }
-        return false;
+        bool shown = false;
+        testing_support::WaitUntil([&] {
+            shown = x.FindWindowByClass("QV") && x.Screenshot()[240 * 640 + 320] != 0;
+            return shown || !program.Running();
+        });
+        return shown;
     }
 
     // Runs xdotool with these arguments on the server; its exit code, or -1
     // when it did not end in time.
     static int Xdotool(const XServer& x, std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), "xdotool");
-        return testing_support::RunCommand(arguments, {"DISPLAY=" + x.Name()}, 10000);
+        return testing_support::RunCommand(arguments, {"DISPLAY=" + x.Name()}, testing_support::kHangGuardMs);
     }
 
     std::string runtimeDir_;

@@ -17,7 +17,7 @@ namespace {
 using platform::Presenter;
 using testing_support::ScreenShape;
 
-constexpr int kWaitMs = 10000;
+constexpr int kWaitMs = testing_support::kHangGuardMs; // a hang guard, not a measure
 constexpr int kW = 640;
 constexpr int kH = 480;
 

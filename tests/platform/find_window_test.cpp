@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 10000;
+constexpr int kWaitMs = testing_support::kHangGuardMs; // a hang guard, not a measure
 
 class FindWindowTest : public testing_support::ScreenTest {
 protected:

@@ -13,7 +13,7 @@ namespace {
 
 using testing_support::ReceivedMessages;
 
-constexpr int kWaitMs = 10000;
+constexpr int kWaitMs = testing_support::kHangGuardMs; // a hang guard, not a measure
 
 struct KeyCase {
     const char* keys;                                  // as xdotool names them

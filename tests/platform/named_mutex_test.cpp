@@ -9,12 +9,13 @@
 
 #include "platform/win32_api.h"
 #include "tests/support/child_process.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
 using testing_support::ChildProcess;
 
-constexpr int kWaitMs = 10000;
+constexpr int kWaitMs = testing_support::kHangGuardMs; // a hang guard, not a measure
 
 // Each test gets its own lock folder, so runs never meet each other's locks.
 class NamedMutexTest : public ::testing::Test {

@@ -11,6 +11,7 @@
 
 #include "platform/win32_api.h"
 #include "tests/support/needs.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/xvfb_server.h"
 
 struct SDL_Window;

@@ -8,14 +8,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/support/monotonic_clock.h"
+#include "tests/support/wait_until.h"
 
 namespace testing_support {
 
 namespace {
 
-// Generous: a guard against hangs on a loaded machine, not a measure.
-constexpr int kReadyWaitMs = 30000;
+constexpr int kReadyWaitMs = kHangGuardMs;
 
 bool WindowManagerReady(::Display* display) {
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
@@ -33,32 +32,33 @@ bool WindowManagerReady(::Display* display) {
 // Openbox announces itself before it manages windows, and a window mapped in
 // between is never managed (it stays unmapped). A window of our own that gets
 // its WM_STATE proves that openbox runs; one that does not is tried again.
-bool WindowManagerManages(::Display* display, long long deadline) {
+bool WindowManagerManages(::Display* display, int boundMs) {
     const Atom wmState = XInternAtom(display, "WM_STATE", False);
     constexpr int kAttemptMs = 500;
-    while (NowMs() < deadline) {
-        const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
-        XMapWindow(display, probe);
-        XSync(display, False);
-        bool managed = false;
-        for (const long long attemptEnd = NowMs() + kAttemptMs; NowMs() < attemptEnd && !managed;) {
-            Atom type = 0;
-            int format = 0;
-            unsigned long count = 0, after = 0;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(display, probe, wmState, 0, 2, False, wmState, &type, &format, &count, &after,
-                                   &data) == Success &&
-                data) {
-                managed = count > 0;
-                XFree(data);
-            }
-            if (!managed) usleep(20000);
-        }
-        XDestroyWindow(display, probe);
-        XSync(display, False);
-        if (managed) return true;
-    }
-    return false;
+    return WaitUntil(
+        [&] {
+            const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+            XMapWindow(display, probe);
+            XSync(display, False);
+            const bool managed = WaitUntil(
+                [&] {
+                    Atom type = 0;
+                    int format = 0;
+                    unsigned long count = 0, after = 0;
+                    unsigned char* data = nullptr;
+                    if (XGetWindowProperty(display, probe, wmState, 0, 2, False, wmState, &type, &format, &count,
+                                           &after, &data) != Success ||
+                        !data)
+                        return false;
+                    XFree(data);
+                    return count > 0;
+                },
+                kAttemptMs);
+            XDestroyWindow(display, probe);
+            XSync(display, False);
+            return managed;
+        },
+        boundMs, 0);
 }
 
 } // namespace
@@ -131,13 +131,11 @@ bool XvfbServer::StartWindowManager() {
         return Fail("openbox could not be started");
     ::Display* display = XOpenDisplay(display_.c_str());
     if (!display) return Fail("Xvfb on " + display_ + " stopped accepting clients, " + ServerSaid());
-    const long long deadline = NowMs() + kReadyWaitMs;
-    bool ready = false, ended = false;
-    while (!(ready = WindowManagerReady(display)) && NowMs() < deadline) {
-        if ((ended = windowManager_->Wait(0) >= 0)) break;
-        usleep(20000);
-    }
-    ready = ready && WindowManagerManages(display, deadline);
+    bool ended = false;
+    bool ready = WaitUntil([&] { return WindowManagerReady(display) || (ended = windowManager_->Wait(0) >= 0); },
+                           kReadyWaitMs) &&
+                 !ended;
+    ready = ready && WindowManagerManages(display, kReadyWaitMs);
     XCloseDisplay(display);
     if (ready) return true;
     if (ended) return Fail("openbox ended before it managed windows on " + display_);
