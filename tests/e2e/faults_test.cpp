@@ -15,17 +15,17 @@ TEST_F(FaultsTest, AfterMinimisingAndRestoringThePictureComesBack) {
     auto program = Start(x);
     ASSERT_TRUE(WaitForWindow(x, *program)) << program->ErrorOutput();
     const std::string id = std::to_string(x.FindWindowByClass("QV"));
-    const uint16_t shown = x.Screenshot()[240 * 640 + 320];
-
-    auto centre = [&] { return x.Screenshot()[240 * 640 + 320]; };
+    const int shown = x.CentreWord();
 
     ASSERT_EQ(Xdotool(x, {"windowminimize", "--sync", id}), 0);
-    EXPECT_TRUE(testing_support::WaitUntil([&] { return centre() != shown; }))
-        << "the frame is still on the screen while minimised";
+    EXPECT_TRUE(testing_support::WaitUntil([&] {
+        const int now = x.CentreWord();
+        return now >= 0 && now != shown;
+    })) << "the frame is still on the screen while minimised";
     EXPECT_TRUE(program->Running());
 
     ASSERT_EQ(Xdotool(x, {"windowactivate", "--sync", id}), 0);
-    EXPECT_TRUE(testing_support::WaitUntil([&] { return centre() == shown; }))
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return x.CentreWord() == shown; }))
         << "the picture did not come back after restoring";
     EXPECT_TRUE(program->Running());
 }

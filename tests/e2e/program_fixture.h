@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -14,6 +13,7 @@
 #include "tests/e2e/x_inspect.h"
 #include "tests/support/child_process.h"
 #include "tests/support/needs.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/wait_until.h"
 
 namespace e2e {
@@ -24,13 +24,7 @@ class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(std::filesystem::exists(kBinDir + "/quorvel"));
-        // The single-instance lock lives here, so that no other run of the
-        // program counts as a first instance.
-        char tmpl[] = "/tmp/quorvel-run-XXXXXX";
-        runtimeDir_ = mkdtemp(tmpl);
-    }
-    void TearDown() override {
-        if (!runtimeDir_.empty()) std::filesystem::remove_all(runtimeDir_);
+        ASSERT_NE(runtimeDir_, "");
     }
 
     std::unique_ptr<Program> Start(const XServer& x) {
@@ -42,7 +36,7 @@ protected:
     static bool WaitForWindow(const XServer& x, Program& program) {
         bool shown = false;
         testing_support::WaitUntil([&] {
-            shown = x.FindWindowByClass("QV") && x.Screenshot()[240 * 640 + 320] != 0;
+            shown = x.FindWindowByClass("QV") && x.CentreWord() > 0;
             return shown || !program.Running();
         });
         return shown;
@@ -55,7 +49,10 @@ protected:
         return testing_support::RunCommand(arguments, {"DISPLAY=" + x.Name()}, testing_support::kHangGuardMs);
     }
 
-    std::string runtimeDir_;
+    // The single-instance lock lives here, so that no other run of the
+    // program counts as a first instance.
+    testing_support::TempFolder runtimeFolder_{"run"};
+    const std::string runtimeDir_ = runtimeFolder_.path();
 };
 
 } // namespace e2e

@@ -30,8 +30,11 @@ public:
     const std::string& Name() const { return server_.display(); }
     Display* Connection() const { return display_; }
 
-    // The root window's pixels as 16-bit words, row by row (640x480).
+    // The root window's pixels as 16-bit words, row by row (640x480);
+    // empty when the screen is not 640x480 in 16 bits a pixel or xwd failed.
     std::vector<uint16_t> Screenshot() const;
+    // The word in the middle of the screen, or -1 without a screenshot.
+    int CentreWord() const;
     // The top-level window whose WM_CLASS class is `className`, or 0.
     Window FindWindowByClass(const std::string& className) const;
     // Asks the window to close, as a window manager does.

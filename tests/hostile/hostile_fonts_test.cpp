@@ -17,6 +17,7 @@
 #include "pixels/pixel_format.h"
 #include "tests/fake/fake_platform.h"
 #include "tests/support/permission_checks.h"
+#include "tests/support/temp_folder.h"
 #include "text/font.h"
 #include "text/text.h"
 
@@ -79,22 +80,12 @@ struct Case {
 class HostileFonts : public ::testing::Test {
 protected:
     void SetUp() override {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        previous_ = cwd;
-        char dir[] = "/tmp/quorvel-hostile-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        folder_ = dir;
-        ASSERT_EQ(chdir(dir), 0);
+        ASSERT_TRUE(folder_.Enter());
         g_b565 = 1;
         SetupPixelMasks();
         screen_.assign(SCREEN_WIDTH * SCREEN_HEIGHT, 0);
     }
-    void TearDown() override {
-        ReleaseFonts();
-        ASSERT_EQ(chdir(previous_.c_str()), 0);
-        ASSERT_EQ(std::system(("chmod -R u+rwx '" + folder_ + "' && rm -rf '" + folder_ + "'").c_str()), 0);
-    }
+    void TearDown() override { ReleaseFonts(); }
     static void ReleaseFonts() {
         FreeFontBlock(g_pEmFont);
         FreeFontBlock(g_pCmFont);
@@ -192,7 +183,7 @@ protected:
         if (!notMade.empty()) GTEST_SKIP() << "rows that this user cannot make as meant: " << notMade;
     }
 
-    std::string previous_, folder_;
+    testing_support::TempFolder folder_{"hostile"};
     std::vector<WORD> screen_;
 };
 

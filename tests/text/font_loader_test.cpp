@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
 #include "tests/text/text_fixture.h"
 #include "text/font.h"
 
@@ -19,33 +20,14 @@ class FontLoaderTest : public TextTest {
 protected:
     void SetUp() override {
         TextTest::SetUp();
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        previous = cwd;
-        char dir[] = "/tmp/quorvel-fonts-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        folder = dir;
-        ASSERT_EQ(chdir(dir), 0);
+        ASSERT_TRUE(folder.Enter());
     }
-    void TearDown() override {
-        TextTest::TearDown();
-        ASSERT_EQ(chdir(previous.c_str()), 0);
-        std::string command = "rm -rf '" + folder + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
-    static void Write(const char* name, const std::vector<BYTE>& bytes) {
-        std::FILE* f = std::fopen(name, "wb");
-        ASSERT_NE(f, nullptr);
-        if (!bytes.empty()) {
-            ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-        }
-        std::fclose(f);
-    }
+    void Write(const char* name, const std::vector<BYTE>& bytes) { ASSERT_NE(folder.Write(name, bytes), ""); }
     static std::vector<BYTE> Contents(const BYTE* block) {
         return block ? std::vector<BYTE>(block, block + FontBlockLength(block)) : std::vector<BYTE>{};
     }
 
-    std::string previous, folder;
+    testing_support::TempFolder folder{"fonts"};
 };
 
 const std::vector<BYTE> kCm = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
