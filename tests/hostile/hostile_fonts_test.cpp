@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "pixels/pixel_format.h"
 #include "tests/fake/fake_platform.h"
 #include "tests/support/permission_checks.h"
@@ -86,11 +87,7 @@ protected:
         screen_.assign(SCREEN_WIDTH * SCREEN_HEIGHT, 0);
     }
     void TearDown() override { ReleaseFonts(); }
-    static void ReleaseFonts() {
-        FreeFontBlock(g_pEmFont);
-        FreeFontBlock(g_pCmFont);
-        g_pEmFont = g_pCmFont = nullptr;
-    }
+    static void ReleaseFonts() { FreeBuffers(); }
     static void Clear(const char* name) {
         chmod(name, 0644);
         if (std::remove(name) != 0) rmdir(name);
