@@ -2,7 +2,6 @@
 
 #include <X11/Xlib.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -66,7 +65,6 @@ bool WindowManagerManages(::Display* display, int boundMs) {
 XvfbServer::~XvfbServer() {
     windowManager_.reset();
     server_.reset();
-    if (!errorFile_.empty()) unlink(errorFile_.c_str());
 }
 
 bool XvfbServer::Fail(std::string why) {
@@ -76,7 +74,7 @@ bool XvfbServer::Fail(std::string why) {
 
 // The last lines Xvfb wrote to its standard error, for a failure message.
 std::string XvfbServer::ServerSaid() const {
-    std::ifstream in(errorFile_);
+    std::ifstream in(messages_.Join("stderr"));
     std::string line, said;
     while (std::getline(in, line))
         if (!line.empty()) said = line; // the last line names the fatal error
@@ -87,17 +85,11 @@ bool XvfbServer::Start(const ScreenShape& shape) {
     failure_.clear();
     if (!ProgramExists("Xvfb")) return Fail("Xvfb is not installed (Debian package xvfb)");
     if (shape.windowManager && !ProgramExists("openbox")) return Fail("openbox is not installed (Debian package openbox)");
-    if (errorFile_.empty()) {
-        char name[] = "/tmp/quorvel-xvfb-XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd < 0) return Fail("no temporary file for Xvfb's messages");
-        close(fd);
-        errorFile_ = name;
-    }
+    if (messages_.path().empty()) return Fail("no temporary folder for Xvfb's messages");
     const std::string screen =
         std::to_string(shape.width) + "x" + std::to_string(shape.height) + "x" + std::to_string(shape.depth);
     ChildOptions options;
-    options.errorFile = errorFile_;
+    options.errorFile = messages_.Join("stderr");
     server_ = std::make_unique<ChildProcess>();
     // No display number: Xvfb takes the first one whose socket it can bind,
     // which only one server can do, and writes it on our pipe once it

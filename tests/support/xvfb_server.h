@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
 
 namespace testing_support {
 
@@ -42,10 +43,10 @@ private:
     bool Fail(std::string why);
     std::string ServerSaid() const;
 
+    TempFolder messages_{"xvfb"}; // Xvfb's stderr, for failure()
     std::unique_ptr<ChildProcess> server_;
     std::unique_ptr<ChildProcess> windowManager_;
     std::string display_;
-    std::string errorFile_;
     std::string failure_;
 };
 
