@@ -42,6 +42,7 @@ TEST_F(InstallTest, HoldsWhatAUserNeedsAndNothingElse) {
         "share/applications/quorvel.desktop",
         "share/icons/hicolor/32x32/apps/quorvel.png",
         "share/doc/quorvel/copyright",
+        "share/man/man1/quorvel.1.gz",
     };
     EXPECT_EQ(files, expected);
 
@@ -82,6 +83,19 @@ TEST_F(InstallTest, TheDesktopEntryPassesTheValidatorAndStartsTheProgramByItsCla
     };
     for (const auto& [key, value] : wanted) EXPECT_EQ(keys[key], value) << key;
     for (const char* key : {"Name", "Comment", "Categories"}) EXPECT_FALSE(keys[key].empty()) << key;
+}
+
+TEST_F(InstallTest, TheManualPageFormatsWithoutWarnings) {
+    if (!testing_support::ProgramExists("man")) GTEST_SKIP() << "man (man-db) is not installed";
+    std::string page;
+    ASSERT_EQ(testing_support::RunWithErrors(
+                  {"env", "MANWIDTH=80", "man", "--warnings", "-E", "UTF-8", "-l", tree.At("share/man/man1/quorvel.1.gz")},
+                  30000, &page),
+              0)
+        << page;
+    EXPECT_EQ(page.find("warning"), std::string::npos) << page;
+    for (const char* part : {"QUORVEL(1)", "quorvel - show how fast", "../share/quorvel", "EXIT STATUS"})
+        EXPECT_NE(page.find(part), std::string::npos) << part << " in\n" << page;
 }
 
 // The icon, decoded to RGBA.

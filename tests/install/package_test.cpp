@@ -76,6 +76,7 @@ TEST_F(PackageTest, CarriesTheInstallationUnderUsrAndDependsOnItsLibraries) {
         "./usr/share/applications/quorvel.desktop",
         "./usr/share/icons/hicolor/32x32/apps/quorvel.png",
         "./usr/share/doc/quorvel/copyright",
+        "./usr/share/man/man1/quorvel.1.gz",
     };
     EXPECT_EQ(files, expected);
 
