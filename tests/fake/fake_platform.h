@@ -151,6 +151,9 @@ struct State {
 
     // Kernel and window services
     bool mutexExists = false;                   // another process holds the name
+    // The executable's path as GetModuleFileNameA answers it; empty: the
+    // call fails.
+    std::string moduleFileName;
     bool registerClassFails = false;
     bool createWindowFails = false;
     int screenWidth = 1024, screenHeight = 768;

@@ -57,6 +57,27 @@ DWORD GetLastError() { return g_lastError; }
 
 HMODULE GetModuleHandleA(LPCSTR) { return reinterpret_cast<HMODULE>(static_cast<uintptr_t>(0x400000)); }
 
+DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
+    const std::string& path = fake::state().moduleFileName;
+    fake::Log("GetModuleFileNameA");
+    if ((module && module != GetModuleHandleA(nullptr)) || path.empty()) {
+        g_lastError = ERROR_MOD_NOT_FOUND;
+        return 0;
+    }
+    if (!buffer || size == 0) {
+        g_lastError = ERROR_INSUFFICIENT_BUFFER;
+        return 0;
+    }
+    const size_t copied = std::min<size_t>(path.size(), size - 1);
+    path.copy(buffer, copied);
+    buffer[copied] = '\0';
+    if (copied < path.size()) {
+        g_lastError = ERROR_INSUFFICIENT_BUFFER;
+        return size;
+    }
+    return static_cast<DWORD>(copied);
+}
+
 // ---- Windows ----------------------------------------------------------------
 
 namespace fake {
