@@ -9,14 +9,15 @@
 
 namespace e2e {
 
-Program::Program(const std::string& binDir, const std::string& display, const std::vector<std::string>& extraEnv) {
+Program::Program(const std::string& binDir, const std::string& display, const std::vector<std::string>& extraEnv,
+                 const std::string& workDir) {
     errPath_ = errFolder_.Join("stderr");
     testing_support::ChildOptions options;
     options.env = {"MESA_SHADER_CACHE_DISABLE=true"};
     if (display.empty()) options.unset = {"DISPLAY"};
     else options.env.push_back("DISPLAY=" + display);
     options.env.insert(options.env.end(), extraEnv.begin(), extraEnv.end());
-    options.directory = binDir;
+    options.directory = workDir.empty() ? binDir : workDir;
     options.errorFile = errPath_;
     options.ownGroup = true;
     child_.Start({binDir + "/quorvel"}, options);

@@ -9,6 +9,7 @@
 #include "frame/frame.h"
 #include "pixels/pixel_format.h"
 #include "tests/e2e/program_fixture.h"
+#include "tests/e2e/read_out.h"
 #include "text/font.h"
 #include "text/text.h"
 
@@ -49,29 +50,6 @@ WORD Tinted(WORD d, bool rgb565) {
     return static_cast<WORD>((tr << redShift) | (tg << 5) | tb);
 }
 
-// Reads the read-out's number off the screen: the white pixels of each digit
-// cell after "FPS:" are the ink of one glyph of "Em.T".
-std::string ReadNumber(const std::vector<WORD>& screen, const std::vector<BYTE>& em, WORD white) {
-    std::string digits;
-    for (int k = 0; k < 10; ++k) {
-        const int left = 1 + 7 * (4 + k), top = 25;
-        char found = 0;
-        for (char d = '0'; d <= '9' && !found; ++d) {
-            const BYTE* record = em.data() + (d - 32) * 9;
-            bool same = true;
-            for (int bit = 0; bit < 72 && same; ++bit) {
-                const bool ink = record[bit / 8] & (0x80 >> (bit % 8));
-                const bool shown = screen[(top + bit / 6) * 640 + left + bit % 6] == white;
-                same = ink == shown;
-            }
-            if (same) found = d;
-        }
-        if (!found) break;
-        digits += found;
-    }
-    return digits;
-}
-
 using ProgramTest = e2e::ProgramTest;
 
 class ScreenTest : public ProgramTest, public ::testing::WithParamInterface<int> {};
@@ -92,7 +70,7 @@ TEST_P(ScreenTest, ShowsThePictureUnderTheTintAndTheOutlinedReadoutWordForWord) 
     std::string number;
     ASSERT_TRUE(testing_support::WaitUntil([&] {
         screen = x.Screenshot();
-        number = screen.size() == 640u * 480u ? ReadNumber(screen, em, white) : "";
+        number = screen.size() == 640u * 480u ? e2e::ReadNumber(screen, em, white) : "";
         return !number.empty() && std::stol(number) > 1;
     })) << "no frames-per-second value on the screen (last read: \"" << number << "\")";
 
