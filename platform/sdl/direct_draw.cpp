@@ -167,8 +167,10 @@ HRESULT DirectDrawCreate(GUID* lpGUID, IDirectDraw** lplpDD, IUnknown* pUnkOuter
     }
     *lplpDD = nullptr;
     // SDL falls back to its off-screen drivers when there is no screen; a
-    // display there would show nothing to anybody.
-    if (!platform::EnsureVideo() || !platform::HasRealDisplay()) return DDERR_NODIRECTDRAWHW;
+    // display there would show nothing to anybody (tests may ask for the
+    // dummy driver's memory framebuffer explicitly).
+    if (!platform::EnsureVideo() || !(platform::HasRealDisplay() || platform::DummyVideoAllowed()))
+        return DDERR_NODIRECTDRAWHW;
     *lplpDD = static_cast<IDirectDraw*>(new platform::DisplayObject);
     return DD_OK;
 }

@@ -39,26 +39,6 @@ WORD Tinted(WORD d, bool rgb565) {
     return static_cast<WORD>((tr << redShift) | (tg << 5) | tb);
 }
 
-std::string ReadNumber(const std::function<bool(int, int)>& white, const std::vector<BYTE>& em) {
-    std::string digits;
-    for (int k = 0; k < 10; ++k) {
-        const int left = 1 + 7 * (4 + k), top = 25;
-        char found = 0;
-        for (char d = '0'; d <= '9' && !found; ++d) {
-            const BYTE* record = em.data() + (d - 32) * 9;
-            bool same = true;
-            for (int bit = 0; bit < 72 && same; ++bit) {
-                const bool ink = record[bit / 8] & (0x80 >> (bit % 8));
-                same = ink == white(left + bit % 6, top + bit / 6);
-            }
-            if (same) found = d;
-        }
-        if (!found) break;
-        digits += found;
-    }
-    return digits;
-}
-
 std::vector<WORD> ExpectedFrame(const std::string& picture, const std::vector<BYTE>& em, bool rgb565, LONG value) {
     std::vector<WORD> expected = PictureIn16Bits(picture, rgb565);
     if (expected.empty()) return expected;

@@ -1,8 +1,7 @@
 // The frame the program should show, built independently of its code from
-// the carried picture and the font file, and the read-out read off a screen.
+// the carried picture and the font file.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,11 +18,6 @@ std::vector<WORD> PictureIn16Bits(const std::string& path, bool rgb565);
 // The frame's tint, red at level 15 of 31, by the per-channel rule
 // floor((c * 15 + d * 16) / 32).
 WORD Tinted(WORD d, bool rgb565);
-
-// The read-out's number: the ink of each digit cell after "FPS:" matched
-// against the glyphs of "Em.T"; `white(x, y)` tells whether frame pixel
-// (x, y) shows the text's white.
-std::string ReadNumber(const std::function<bool(int, int)>& white, const std::vector<BYTE>& em);
 
 // The whole expected 640x480 frame: picture, tint, and the outlined read-out
 // showing `value`, drawn with the program's text code and the font file.

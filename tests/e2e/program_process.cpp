@@ -2,7 +2,6 @@
 
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -10,17 +9,15 @@
 
 namespace e2e {
 
-Program::Program(const std::string& binDir, const std::string& display, const std::vector<std::string>& extraEnv) {
-    char tmpl[] = "/tmp/quorvel-e2e-XXXXXX";
-    const int fd = mkstemp(tmpl);
-    if (fd >= 0) close(fd);
-    errPath_ = tmpl;
+Program::Program(const std::string& binDir, const std::string& display, const std::vector<std::string>& extraEnv,
+                 const std::string& workDir) {
+    errPath_ = errFolder_.Join("stderr");
     testing_support::ChildOptions options;
     options.env = {"MESA_SHADER_CACHE_DISABLE=true"};
     if (display.empty()) options.unset = {"DISPLAY"};
     else options.env.push_back("DISPLAY=" + display);
     options.env.insert(options.env.end(), extraEnv.begin(), extraEnv.end());
-    options.directory = binDir;
+    options.directory = workDir.empty() ? binDir : workDir;
     options.errorFile = errPath_;
     options.ownGroup = true;
     child_.Start({binDir + "/quorvel"}, options);
@@ -28,10 +25,9 @@ Program::Program(const std::string& binDir, const std::string& display, const st
     child_.CloseInput();
 }
 
-Program::~Program() {
-    // The child ends with its whole group when it still runs.
-    unlink(errPath_.c_str());
-}
+// The child ends with its whole group when it still runs; then its stderr
+// goes with the folder.
+Program::~Program() = default;
 
 std::optional<int> Program::WaitExit(int milliseconds) {
     if (!exitCode_) {

@@ -2,7 +2,6 @@
 // manager: the frame scaled to fit, every screen pixel as the reference
 // scaler makes it from the expected 16-bit frame.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,11 +10,11 @@
 
 #include "tests/e2e/expected_frame.h"
 #include "tests/e2e/program_fixture.h"
+#include "tests/e2e/read_out.h"
 #include "tests/present/reference_scaler.h"
-#include "tests/support/monotonic_clock.h"
-
-// After gtest: Xlib's macros (None, Bool) clash with its names.
-#include <X11/Xutil.h>
+#include "tests/support/needs.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -32,32 +31,6 @@ int LowestBit(unsigned long mask) {
     return shift;
 }
 
-// The root window as raw pixels with the masks that read them.
-struct Shot {
-    int width = 0, height = 0;
-    unsigned long red = 0, green = 0, blue = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t At(int x, int y) const { return pixels[size_t(y) * width + x]; }
-};
-
-bool TakeShot(Display* display, Shot* shot) {
-    const int screen = DefaultScreen(display);
-    shot->width = DisplayWidth(display, screen);
-    shot->height = DisplayHeight(display, screen);
-    XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, shot->width, shot->height, AllPlanes,
-                              ZPixmap);
-    if (!image) return false;
-    shot->red = image->red_mask;
-    shot->green = image->green_mask;
-    shot->blue = image->blue_mask;
-    shot->pixels.resize(size_t(shot->width) * shot->height);
-    for (int y = 0; y < shot->height; ++y)
-        for (int x = 0; x < shot->width; ++x)
-            shot->pixels[size_t(y) * shot->width + x] = static_cast<uint32_t>(XGetPixel(image, x, y));
-    XDestroyImage(image);
-    return true;
-}
-
 struct Comparison {
     std::string number; // the read-out as read off the screen
     int wrong = -1;     // screen pixels unlike the reference's
@@ -66,31 +39,34 @@ struct Comparison {
 
 // Reads the read-out off the screen, builds the frame that shows it, scales
 // that with the reference and compares every screen pixel.
-Comparison Compare(const Shot& shot, const std::vector<BYTE>& em) {
+Comparison Compare(const testing_support::Screenshot& shot, const std::vector<BYTE>& em) {
     Comparison result;
-    const reference::Format format{4, false, LowestBit(shot.red), LowestBit(shot.green), LowestBit(shot.blue), 0};
-    const uint32_t used = static_cast<uint32_t>(shot.red | shot.green | shot.blue);
+    const reference::Format format{4, false, LowestBit(shot.redMask), LowestBit(shot.greenMask),
+                                   LowestBit(shot.blueMask), 0};
+    const uint32_t used = shot.redMask | shot.greenMask | shot.blueMask;
+    const int screenW = static_cast<int>(shot.width), screenH = static_cast<int>(shot.height);
     // Where the frame sits: the largest 4:3 rectangle, centred.
-    const int width = std::min(shot.width, shot.height * kFrameW / kFrameH);
-    const int height = std::min(shot.height, shot.width * kFrameH / kFrameW);
-    const int left = (shot.width - width) / 2, top = (shot.height - height) / 2;
+    const int width = std::min(screenW, screenH * kFrameW / kFrameH);
+    const int height = std::min(screenH, screenW * kFrameH / kFrameW);
+    const int left = (screenW - width) / 2, top = (screenH - height) / 2;
     // A frame pixel's centre lies in a screen pixel that it covers at least
     // half of along each axis, so white text there reads bright in red and
     // green, while its blue outline and the red-tinted picture do not.
     auto white = [&](int x, int y) {
-        const uint32_t p = shot.At(left + (2 * x + 1) * width / (2 * kFrameW), top + (2 * y + 1) * height / (2 * kFrameH));
-        return ((p & shot.red) >> LowestBit(shot.red)) > 128 && ((p & shot.green) >> LowestBit(shot.green)) > 128;
+        const uint32_t p = shot.Raw(left + (2 * x + 1) * width / (2 * kFrameW), top + (2 * y + 1) * height / (2 * kFrameH));
+        return ((p & shot.redMask) >> LowestBit(shot.redMask)) > 128 &&
+               ((p & shot.greenMask) >> LowestBit(shot.greenMask)) > 128;
     };
     result.number = e2e::ReadNumber(white, em);
     if (result.number.empty()) return result;
     const std::vector<WORD> frame = e2e::ExpectedFrame(kPicture, em, true, std::stol(result.number));
     const std::vector<uint16_t> words(frame.begin(), frame.end());
     const std::vector<uint32_t> want =
-        reference::Scale(words, kFrameW, kFrameH, true, shot.width, shot.height, format);
+        reference::Scale(words, kFrameW, kFrameH, true, screenW, screenH, format);
     result.wrong = 0;
-    for (int y = 0; y < shot.height; ++y) {
-        for (int x = 0; x < shot.width; ++x) {
-            const uint32_t got = shot.At(x, y) & used, expected = want[size_t(y) * shot.width + x] & used;
+    for (int y = 0; y < screenH; ++y) {
+        for (int x = 0; x < screenW; ++x) {
+            const uint32_t got = shot.Raw(x, y) & used, expected = want[size_t(y) * screenW + x] & used;
             if (got != expected && result.wrong++ == 0) {
                 char text[160];
                 std::snprintf(text, sizeof text, "screen pixel (%d, %d): %06x instead of %06x", x, y, got, expected);
@@ -104,27 +80,25 @@ Comparison Compare(const Shot& shot, const std::vector<BYTE>& em) {
 using ScaledScreenTest = e2e::ProgramTest;
 
 TEST_F(ScaledScreenTest, TheFrameFillsA1024x768ScreenUnderAWindowManagerPixelForPixel) {
-    e2e::XServer x(testing_support::ScreenShape{1024, 768, 24, true});
-    if (!x.Ready()) GTEST_SKIP() << "no Xvfb with openbox";
+    QUORVEL_NEED_PROGRAM("xwd");
+    e2e::XServer x;
+    QUORVEL_START_X(x, {1024, 768, 24, true});
     const std::vector<BYTE> em = e2e::ReadFile(kBinDir + "/Em.T");
     ASSERT_EQ(em.size(), 1152u);
     ASSERT_FALSE(e2e::PictureIn16Bits(kPicture, true).empty());
     auto program = Start(x);
-    // Until the screen shows a whole frame as it should (the window manager
-    // sizes the window some time after it appears), within a bound that
-    // only guards against a hang.
+    // Until the screen shows a whole frame as it should: the window manager
+    // sizes the window some time after it appears.
     Comparison last;
-    const long long deadline = testing_support::NowMs() + 20000;
-    while (testing_support::NowMs() < deadline && program->Running()) {
-        Shot shot;
-        if (x.FindWindowByClass("QV") && TakeShot(x.Connection(), &shot)) {
-            ASSERT_EQ(shot.width, 1024);
-            ASSERT_EQ(shot.height, 768);
-            last = Compare(shot, em);
-            if (last.wrong == 0) break;
-        }
-        usleep(50 * 1000);
-    }
+    testing_support::WaitUntil([&] {
+        testing_support::Screenshot shot;
+        if (!program->Running() || !x.FindWindowByClass("QV") || !shot.Take(x.Name())) return !program->Running();
+        EXPECT_EQ(shot.width, 1024u);
+        EXPECT_EQ(shot.height, 768u);
+        if (shot.width != 1024u || shot.height != 768u) return true;
+        last = Compare(shot, em);
+        return last.wrong == 0;
+    }, testing_support::kHangGuardMs, 50);
     ASSERT_FALSE(last.number.empty()) << "no read-out on the screen; " << program->ErrorOutput();
     EXPECT_EQ(last.wrong, 0) << last.firstWrong << " (the read-out showed " << last.number << ")";
     std::printf("the read-out showed %s frames per second on a 1024x768x24 screen\n", last.number.c_str());
