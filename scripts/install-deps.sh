@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
     build-essential cmake pkg-config
-    libsdl2-dev libx11-dev libfreetype-dev libpixman-1-dev
+    libsdl2-dev libx11-dev libxext-dev libfreetype-dev libpixman-1-dev
     googletest libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb x11-apps x11-utils xdotool openbox

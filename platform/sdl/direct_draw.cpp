@@ -153,6 +153,12 @@ void* DisplayObject::DirectMemory(int width, int height, bool rgb565, int* pitch
     return presenter_ ? presenter_->DirectMemory(width, height, rgb565, pitch) : nullptr;
 }
 
+void* DisplayObject::ShownMemory(int width, int height, bool rgb565, int* pitch) {
+    return presenter_ ? presenter_->ShownMemory(width, height, rgb565, pitch) : nullptr;
+}
+
+bool DisplayObject::IsWindowMemory(const void* memory) { return presenter_ && presenter_->IsWindowMemory(memory); }
+
 void DisplayObject::Forget(Surface* surface) {
     surfaces_.erase(std::remove(surfaces_.begin(), surfaces_.end(), surface), surfaces_.end());
 }

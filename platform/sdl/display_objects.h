@@ -1,8 +1,9 @@
 // The display object and its surfaces. Surface memory is plain 16-bit memory
 // in the screen's layout, except for the flipping pair on a window of
 // exactly the frame's size and layout, which draws into the window's own
-// memory. A flip hands the back buffer to the presenter and, where the pair
-// has memory of its own, exchanges the two buffers' memory.
+// memory (two images shown in turn, or one surface for both halves). A flip
+// hands the back buffer to the presenter and, where the pair has memory of
+// its own, exchanges the two buffers' memory.
 #pragma once
 
 #include <memory>
@@ -88,10 +89,17 @@ public:
     // For the surfaces.
     bool WindowShowing() const;
     bool Present(const void* pixels, int pitch, int width, int height, bool rgb565);
+    // The back and the front of the flipping pair where the window holds
+    // them (the same memory unless the window has a pair of its own).
     void* DirectMemory(int width, int height, bool rgb565, int* pitch);
+    void* ShownMemory(int width, int height, bool rgb565, int* pitch);
     void Forget(Surface* surface);
     // How the last flip reached the screen.
     Presenter::Path PresentPath() const { return presenter_ ? presenter_->path() : Presenter::Path::None; }
+    Presenter::Backing PresentBacking() const {
+        return presenter_ ? presenter_->backing() : Presenter::Backing::SdlWindowSurface;
+    }
+    bool IsWindowMemory(const void* memory);
 
 private:
     static void OnWindowGone(void* self);

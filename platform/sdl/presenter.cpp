@@ -84,7 +84,58 @@ SDL_Surface* Presenter::FetchWindowSurface() {
     return SDL_GetWindowSurface(window_);
 }
 
+ShmWindowImages* Presenter::Shm() {
+    if (shm_ && shm_->Failed()) {
+        // The server refused something (e.g. the window was made anew):
+        // SDL's window surface serves from here on.
+        shm_.reset();
+        stale_ = true;
+        sendWhole_ = true;
+    }
+    if (shmTried_) return shm_.get();
+    shmTried_ = true;
+    const char* asked = std::getenv("QUORVEL_PRESENTER");
+    if (asked && (std::strcmp(asked, "sdl-surface") == 0 || std::strcmp(asked, "renderer") == 0)) return nullptr;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return nullptr;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    shm_ = ShmWindowImages::Open(DisplayString(info.info.x11.display), info.info.x11.window);
+    if (!shm_) return nullptr;
+    const ShmWindowImages::Layout& layout = shm_->layout();
+    shmFormat_ = SDL_MasksToPixelFormatEnum(layout.bitsPerPixel, layout.redMask, layout.greenMask, layout.blueMask, 0);
+    SDL_PixelFormat* format = SDL_AllocFormat(shmFormat_);
+    const bool known = format && OutputFormatOf(format, &shmOutput_);
+    if (format) SDL_FreeFormat(format);
+    if (!known) shm_.reset(); // a format only SDL's surface converts to
+    return shm_.get();
+}
+
+void* Presenter::ShmMemory(int width, int height, bool rgb565, int* pitch, bool shown) {
+    const Uint32 format = rgb565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h); // SDL's copy, kept by its size events
+    if (w != width || h != height || shmFormat_ != format) return nullptr;
+    DropRenderer();
+    if (!shm_->Fit(width, height)) return nullptr;
+    return shown ? shm_->Front(pitch) : shm_->Back(pitch);
+}
+
+bool Presenter::IsWindowMemory(const void* memory) {
+    int pitch = 0;
+    if (Shm()) return memory && (memory == shm_->Back(&pitch) || memory == shm_->Front(&pitch));
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    return memory && surface && memory == surface->pixels;
+}
+
+void* Presenter::ShownMemory(int width, int height, bool rgb565, int* pitch) {
+    if (Shm()) return ShmMemory(width, height, rgb565, pitch, true);
+    return DirectMemory(width, height, rgb565, pitch);
+}
+
 void* Presenter::DirectMemory(int width, int height, bool rgb565, int* pitch) {
+    if (Shm()) return ShmMemory(width, height, rgb565, pitch, false);
     const Uint32 format = rgb565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
@@ -108,7 +159,11 @@ bool Presenter::Present(const void* pixels, int pitch, int width, int height, bo
                 std::memcpy(static_cast<Uint8*>(direct) + static_cast<ptrdiff_t>(y) * directPitch,
                             static_cast<const Uint8*>(pixels) + static_cast<ptrdiff_t>(y) * pitch, rowBytes);
         }
-        if (SDL_UpdateWindowSurface(window_) != 0) return false;
+        if (shm_) {
+            if (!shm_->ShowBack(0, 0, width, height)) return PresentWithoutShm(pixels, pitch, width, height, rgb565);
+        } else if (SDL_UpdateWindowSurface(window_) != 0) {
+            return false;
+        }
         sendWhole_ = true; // a later scaled frame must set its bars again
         stale_ = true;
         path_ = Path::WindowSurface;
@@ -116,7 +171,59 @@ bool Presenter::Present(const void* pixels, int pitch, int width, int height, bo
     }
     const Uint32 format = rgb565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
     if (RendererWanted() && PresentWithRenderer(pixels, pitch, width, height, format)) return true;
+    if (shm_) return PresentScaledShm(pixels, pitch, width, height, rgb565);
     return PresentScaled(pixels, pitch, width, height, rgb565);
+}
+
+bool Presenter::PresentWithoutShm(const void* pixels, int pitch, int width, int height, bool rgb565) {
+    // `pixels` may lie in the images: they stay mapped until this returns.
+    std::unique_ptr<ShmWindowImages> gone = std::move(shm_);
+    stale_ = true;
+    sendWhole_ = true;
+    return Present(pixels, pitch, width, height, rgb565);
+}
+
+bool Presenter::PresentScaledShm(const void* pixels, int pitch, int width, int height, bool rgb565) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h); // SDL's copy, kept by its size events
+    DropRenderer();
+    if (!shm_->Fit(w, h)) return PresentWithoutShm(pixels, pitch, width, height, rgb565);
+    Target now;
+    now.width = w;
+    now.height = h;
+    now.format = shmFormat_;
+    now.frameWidth = width;
+    now.frameHeight = height;
+    now.frameRgb565 = rgb565;
+    if (stale_ || !(now == target_)) {
+        if (!scaler_.Configure(width, height, rgb565, w, h, shmOutput_)) return false;
+        target_ = now;
+        stale_ = false;
+        sendWhole_ = true;
+        ++shmLayout_;
+    }
+    int outPitch = 0;
+    uint8_t* out = shm_->Back(&outPitch);
+    if (!out) return PresentWithoutShm(pixels, pitch, width, height, rgb565);
+    // Each image of the pair takes the bars once per set-up (new images
+    // come zeroed, but a frame of the direct path may be in them).
+    if (shm_->BackMark() != shmLayout_) {
+        scaler_.WriteBars(out, outPitch);
+        shm_->BackMark() = shmLayout_;
+        sendWhole_ = true;
+    }
+    scaler_.Scale(pixels, pitch, out, outPitch);
+    bool sent;
+    if (sendWhole_) {
+        sent = shm_->ShowBack(0, 0, w, h);
+    } else {
+        const present::FrameRect& r = scaler_.Rect();
+        sent = shm_->ShowBack(r.x, r.y, r.width, r.height);
+    }
+    if (!sent) return PresentWithoutShm(pixels, pitch, width, height, rgb565);
+    sendWhole_ = false;
+    path_ = Path::Scaled;
+    return true;
 }
 
 bool Presenter::PresentScaled(const void* pixels, int pitch, int width, int height, bool rgb565) {

@@ -1,5 +1,7 @@
 // Puts a finished 16-bit frame on the window, by the cheapest path that shows
-// it right:
+// it right (on X11 with MIT-SHM the "window surface" below is a pair of
+// shared-memory images of our own, shown without waiting for the server;
+// elsewhere, or with QUORVEL_PRESENTER=sdl-surface, SDL's window surface):
 // - the window surface itself, when the window is exactly the frame's size
 //   and the screen stores the frame's own layout: the flipping pair draws
 //   straight into the window's memory and a flip only sends it (no copy);
@@ -12,13 +14,18 @@
 
 #include <SDL.h>
 
+#include <memory>
+
 #include "platform/present/frame_scaler.h"
+#include "platform/x11/shm_window_images.h"
 
 namespace platform {
 
 class Presenter {
 public:
     enum class Path { None, WindowSurface, Scaled, Renderer };
+    // What holds the window surface's memory.
+    enum class Backing { SdlWindowSurface, XShmImages };
 
     explicit Presenter(SDL_Window* window);
     ~Presenter();
@@ -28,14 +35,29 @@ public:
     // The window surface's pixels and pitch when the window is exactly
     // width x height and stores the frame's layout; else nullptr. Fetched
     // afresh at each call, so that a size change is never missed.
+    // With shared-memory images this is the image not shown, to draw the
+    // next frame in.
     void* DirectMemory(int width, int height, bool rgb565, int* pitch);
+    // The same for the frame last shown (the front of the pair): with
+    // shared-memory images the other image, else the same memory.
+    void* ShownMemory(int width, int height, bool rgb565, int* pitch);
     // Shows the frame; false when the window cannot take it (e.g. a format
     // the presenter cannot write, such as 8-bit indexed).
     bool Present(const void* pixels, int pitch, int width, int height, bool rgb565);
     Path path() const { return path_; }
+    Backing backing() const { return shm_ ? Backing::XShmImages : Backing::SdlWindowSurface; }
+    // Whether `memory` is one of the window surface's own buffers.
+    bool IsWindowMemory(const void* memory);
 
 private:
     SDL_Surface* FetchWindowSurface();
+    // The shared-memory images, opened on first use; null where SDL's
+    // window surface serves (see the header comment).
+    ShmWindowImages* Shm();
+    void* ShmMemory(int width, int height, bool rgb565, int* pitch, bool shown);
+    // Falls back to SDL's window surface for good and shows the frame there.
+    bool PresentWithoutShm(const void* pixels, int pitch, int width, int height, bool rgb565);
+    bool PresentScaledShm(const void* pixels, int pitch, int width, int height, bool rgb565);
     bool PresentScaled(const void* pixels, int pitch, int width, int height, bool rgb565);
     bool PresentWithRenderer(const void* pixels, int pitch, int width, int height, Uint32 format);
     bool EnsureRenderer(int width, int height, Uint32 format);
@@ -44,6 +66,12 @@ private:
     static int WatchEvents(void* self, SDL_Event* event);
 
     SDL_Window* window_;
+    std::unique_ptr<ShmWindowImages> shm_;
+    bool shmTried_ = false;
+    Uint32 shmFormat_ = SDL_PIXELFORMAT_UNKNOWN;
+    present::OutputFormat shmOutput_;
+    bool shmOutputKnown_ = false;
+    int shmLayout_ = 0; // counts the scaler's set-ups, to mark images with
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     Uint32 textureFormat_ = 0;

@@ -73,13 +73,16 @@ HRESULT Surface::GetAttachedSurface(DDSCAPS2* lpDDSCaps, IDirectDrawSurface4** l
 }
 
 BYTE* Surface::Memory(LONG* pitch) {
-    // While the window is exactly the frame's size and layout, both halves
-    // of the flipping pair are the window surface itself: what is drawn
-    // there is what a flip shows, with nothing to copy. A surface already
+    // While the window is exactly the frame's size and layout, the flipping
+    // pair is the window's own memory: what is drawn there is what a flip
+    // shows, with nothing to copy. A surface already
     // locked or holding a DC keeps the memory it handed out.
     if (owner_ && Head()->back_ && !Busy() && !(Head() == this ? back_->Busy() : Head()->Busy())) {
         int directPitch = 0;
-        if (void* direct = owner_->DirectMemory(width_, height_, rgb565_, &directPitch)) {
+        // The primary is the half last shown, the back buffer the other.
+        void* direct = Head() == this ? owner_->ShownMemory(width_, height_, rgb565_, &directPitch)
+                                      : owner_->DirectMemory(width_, height_, rgb565_, &directPitch);
+        if (direct) {
             heldMemory_ = static_cast<BYTE*>(direct);
             heldPitch_ = directPitch;
         } else {

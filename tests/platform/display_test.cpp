@@ -80,6 +80,33 @@ uint32_t Channel(uint32_t raw, uint32_t mask) {
 // A 5- or 6-bit channel widened to 8 bits by repeating its top bits.
 uint32_t Widen(uint32_t value, int bits) { return (value << (8 - bits)) | (value >> (2 * bits - 8)); }
 
+// The screen shows frame `frame` of the pattern: the frame's own words
+// (exact) or each channel widened to the screen's 8 bits.
+void ExpectScreenShows(const std::string& display, int frame, bool rgb565, bool exact) {
+    testing_support::Screenshot shot;
+    ASSERT_TRUE(shot.Take(display)) << shot.failure();
+    ASSERT_EQ(shot.width, uint32_t(kW));
+    ASSERT_EQ(shot.height, uint32_t(kH));
+    int mismatches = 0;
+    for (int y = 0; y < kH; y += 7) {
+        for (int x = 0; x < kW; x += 3) {
+            const WORD want = PatternWord(x, y, frame, rgb565);
+            const uint32_t got = shot.Raw(x, y);
+            bool same;
+            if (exact) {
+                same = got == want;
+            } else {
+                same = Channel(got, shot.redMask) == Widen(want >> 11, 5) &&
+                       Channel(got, shot.greenMask) == Widen((want >> 5) & 63, 6) &&
+                       Channel(got, shot.blueMask) == Widen(want & 31, 5);
+            }
+            if (!same && ++mismatches <= 3)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << "): screen " << std::hex << got << ", frame " << want;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 struct DisplayCase {
     const char* name;
     ScreenShape screen;
@@ -89,6 +116,9 @@ struct DisplayCase {
     // widened to the screen's 8 bits; None: only the path is checked.
     enum class Compare { Exact, Widened, None } compare;
     const char* presenter = nullptr; // QUORVEL_PRESENTER for the case, if any
+    // What holds the window's memory: our shared-memory images on X11,
+    // SDL's window surface when forced (or under SDL's renderer).
+    Presenter::Backing backing = Presenter::Backing::XShmImages;
 };
 
 void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.name; }
@@ -146,9 +176,13 @@ TEST_P(DisplayTest, FlippingPairShowsTheBackBufferInTheScreensLayout) {
     ASSERT_EQ(d.primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
     auto* display = static_cast<platform::DisplayObject*>(d.dd);
     EXPECT_EQ(display->PresentPath(), c.path);
+    if (c.path != Presenter::Path::Renderer) {
+        EXPECT_EQ(display->PresentBacking(), c.backing);
+    }
 
     // The primary reads what was drawn into the back buffer before the flip.
     ASSERT_EQ(LockWhole(d.primary, &desc), DD_OK);
+    const void* primaryMemory = desc.lpSurface;
     int unlike = 0;
     for (int y = 0; y < kH; ++y) {
         const auto* row = reinterpret_cast<const WORD*>(static_cast<const BYTE*>(desc.lpSurface) + y * desc.lPitch);
@@ -159,39 +193,17 @@ TEST_P(DisplayTest, FlippingPairShowsTheBackBufferInTheScreensLayout) {
 
     // Where the window is the frame's size and layout, the back buffer is
     // the window's own memory: nothing is copied on the way to the screen.
+    // Our images are a true pair (the back is not what the screen shows);
+    // SDL's one surface serves both halves.
     if (c.path == Presenter::Path::WindowSurface) {
         ASSERT_EQ(LockWhole(d.back, &desc), DD_OK);
-        SDL_Surface* shown = SDL_GetWindowSurface(window);
-        ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(desc.lpSurface, shown->pixels);
-        EXPECT_EQ(desc.lPitch, shown->pitch);
+        EXPECT_TRUE(display->IsWindowMemory(desc.lpSurface));
+        EXPECT_EQ(desc.lpSurface != primaryMemory, c.backing == Presenter::Backing::XShmImages);
         d.back->Unlock(nullptr);
     }
 
-    if (c.compare != DisplayCase::Compare::None) {
-        testing_support::Screenshot shot;
-        ASSERT_TRUE(shot.Take(server().display())) << shot.failure();
-        ASSERT_EQ(shot.width, uint32_t(kW));
-        ASSERT_EQ(shot.height, uint32_t(kH));
-        int mismatches = 0;
-        for (int y = 0; y < kH; y += 7) {
-            for (int x = 0; x < kW; x += 3) {
-                const WORD want = PatternWord(x, y, 2, c.rgb565);
-                const uint32_t got = shot.Raw(x, y);
-                bool same;
-                if (c.compare == DisplayCase::Compare::Exact) {
-                    same = got == want;
-                } else {
-                    same = Channel(got, shot.redMask) == Widen(want >> 11, 5) &&
-                           Channel(got, shot.greenMask) == Widen((want >> 5) & 63, 6) &&
-                           Channel(got, shot.blueMask) == Widen(want & 31, 5);
-                }
-                if (!same && ++mismatches <= 3)
-                    ADD_FAILURE() << "pixel (" << x << ", " << y << "): screen " << std::hex << got << ", frame " << want;
-            }
-        }
-        EXPECT_EQ(mismatches, 0);
-    }
+    if (c.compare != DisplayCase::Compare::None)
+        ExpectScreenShows(server().display(), 2, c.rgb565, c.compare == DisplayCase::Compare::Exact);
 
     // Releasing the primary takes its back buffer along; releasing the
     // display object gives back what it made in SDL.
@@ -209,13 +221,73 @@ INSTANTIATE_TEST_SUITE_P(
                     DisplayCase::Compare::Exact},
         DisplayCase{"TrueColourScreen", {640, 480, 24, false}, true, Presenter::Path::Scaled,
                     DisplayCase::Compare::Widened},
+        // The same screens through SDL's window surface, the fallback where
+        // our shared-memory images cannot be made.
+        DisplayCase{"Rgb565ScreenOnSdlSurface", {640, 480, 16, false}, true, Presenter::Path::WindowSurface,
+                    DisplayCase::Compare::Exact, "sdl-surface", Presenter::Backing::SdlWindowSurface},
+        DisplayCase{"Rgb555ScreenOnSdlSurface", {640, 480, 15, false}, false, Presenter::Path::WindowSurface,
+                    DisplayCase::Compare::Exact, "sdl-surface", Presenter::Backing::SdlWindowSurface},
+        DisplayCase{"TrueColourScreenOnSdlSurface", {640, 480, 24, false}, true, Presenter::Path::Scaled,
+                    DisplayCase::Compare::Widened, "sdl-surface", Presenter::Backing::SdlWindowSurface},
         DisplayCase{"LargerScreenUnderWindowManager", {800, 600, 16, true}, true, Presenter::Path::Scaled,
                     DisplayCase::Compare::None},
         // SDL's renderer, asked for by hand (on Xvfb it is never chosen): it
         // scales and converts in its own way, so only the path is checked.
         DisplayCase{"RendererAskedForByHand", {640, 480, 24, false}, true, Presenter::Path::Renderer,
-                    DisplayCase::Compare::None, "renderer"}),
+                    DisplayCase::Compare::None, "renderer", Presenter::Backing::SdlWindowSurface}),
     [](const ::testing::TestParamInfo<DisplayCase>& param) { return std::string(param.param.name); });
+
+// Many flips in a row, each drawing while the server may still be copying
+// the frame before: the pair must hand out only an image the server is done
+// with. Every flip is not read back (too slow); the last frame must be on
+// the screen exactly and the images still in use, which they would not be
+// after an X error.
+struct BurstCase {
+    const char* name;
+    ScreenShape screen;
+    Presenter::Path path;
+    bool exact;
+};
+
+void PrintTo(const BurstCase& c, std::ostream* os) { *os << c.name; }
+
+class FlipBurstTest : public testing_support::ScreenTest, public ::testing::WithParamInterface<BurstCase> {};
+
+TEST_P(FlipBurstTest, ManyFlipsInARowEndOnTheLastFrame) {
+    const BurstCase& c = GetParam();
+    QUORVEL_NEED_PROGRAM("xwd");
+    QUORVEL_NEED(StartScreen(c.screen));
+    HWND hwnd = testing_support::MakeWindow(kW, kH, true);
+    ASSERT_NE(hwnd, nullptr);
+    Display d;
+    ASSERT_NO_FATAL_FAILURE(TakeDisplay(hwnd, &d));
+    SDL_Window* window = testing_support::SdlWindowOf(hwnd);
+    ASSERT_TRUE(testing_support::PumpUntil(
+        [&] {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(window, &w, &h);
+            return w == c.screen.width && h == c.screen.height;
+        },
+        kWaitMs));
+    constexpr int kFlips = 50;
+    for (int frame = 1; frame <= kFlips; ++frame) {
+        ASSERT_NO_FATAL_FAILURE(DrawPattern(d.back, frame, true));
+        ASSERT_EQ(d.primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    }
+    auto* display = static_cast<platform::DisplayObject*>(d.dd);
+    EXPECT_EQ(display->PresentPath(), c.path);
+    EXPECT_EQ(display->PresentBacking(), Presenter::Backing::XShmImages);
+    ExpectScreenShows(server().display(), kFlips, true, c.exact);
+    EXPECT_EQ(display->PresentBacking(), Presenter::Backing::XShmImages);
+    EXPECT_EQ(d.primary->Release(), 0u);
+    EXPECT_EQ(d.dd->Release(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, FlipBurstTest,
+    ::testing::Values(BurstCase{"Direct", {640, 480, 16, false}, Presenter::Path::WindowSurface, true},
+                      BurstCase{"Scaled", {640, 480, 24, false}, Presenter::Path::Scaled, false}),
+    [](const ::testing::TestParamInfo<BurstCase>& param) { return std::string(param.param.name); });
 
 class LostSurfaceTest : public testing_support::ScreenTest {};
 
