@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "platform/ddraw_api.h"
 #include "platform/sdl/display_objects.h"
 #include "screen_test.h"
+#include "tests/present/reference_scaler.h"
 #include "tests/support/screenshot.h"
 
 namespace {
@@ -236,6 +239,53 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"RendererAskedForByHand", {640, 480, 24, false}, true, Presenter::Path::Renderer,
                     DisplayCase::Compare::None, "renderer", Presenter::Backing::SdlWindowSurface}),
     [](const ::testing::TestParamInfo<DisplayCase>& param) { return std::string(param.param.name); });
+
+// A window that changes size gets images of the new size, with their bars,
+// and the frame scaled to it, through both halves of the pair.
+class ResizedWindowTest : public testing_support::ScreenTest {};
+
+TEST_F(ResizedWindowTest, EachSizeIsShownWholeThroughBothImages) {
+    QUORVEL_NEED_PROGRAM("xwd");
+    QUORVEL_NEED(StartScreen({1024, 768, 24, false}));
+    HWND hwnd = testing_support::MakeWindow(kW, kH, true);
+    ASSERT_NE(hwnd, nullptr);
+    SDL_Window* window = testing_support::SdlWindowOf(hwnd);
+    platform::Presenter presenter(window);
+    std::mt19937 random(7);
+    std::vector<uint16_t> frame(size_t(kW) * kH);
+    const struct {
+        int width, height;
+    } sizes[] = {{kW, kH}, {1000, 700}, {333, 517}, {1000, 700}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        SDL_SetWindowSize(window, size.width, size.height);
+        ASSERT_TRUE(testing_support::PumpUntil(
+            [&] {
+                int w = 0, h = 0;
+                SDL_GetWindowSize(window, &w, &h);
+                return w == size.width && h == size.height;
+            },
+            kWaitMs));
+        // Two frames: the first goes out through one image, the second,
+        // read back, through the other.
+        for (int i = 0; i < 2; ++i) {
+            for (uint16_t& p : frame) p = static_cast<uint16_t>(random());
+            ASSERT_TRUE(presenter.Present(frame.data(), 2 * kW, kW, kH, true));
+        }
+        EXPECT_EQ(presenter.path(), Presenter::Path::Scaled);
+        EXPECT_EQ(presenter.backing(), Presenter::Backing::XShmImages);
+        const std::vector<uint32_t> want =
+            reference::Scale(frame, kW, kH, true, size.width, size.height, {4, false, 16, 8, 0, 0});
+        testing_support::Screenshot shot;
+        ASSERT_TRUE(shot.Take(server().display())) << shot.failure();
+        ASSERT_EQ(shot.redMask, 0xFF0000u);
+        int unlike = 0;
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x)
+                unlike += (shot.Raw(x, y) & 0xFFFFFF) != (want[size_t(y) * size.width + x] & 0xFFFFFF);
+        EXPECT_EQ(unlike, 0) << "screen pixels unlike the frame scaled to the window";
+    }
+}
 
 // Many flips in a row, each drawing while the server may still be copying
 // the frame before: the pair must hand out only an image the server is done
