@@ -167,7 +167,10 @@ int main(int argc, char** argv) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     std::printf("video driver %s, window %dx%d, %s\n", SDL_GetCurrentVideoDriver(), w, h,
                 surface ? SDL_GetPixelFormatName(surface->format->format) : "?");
-    std::printf("presenter path: %s\n", PathName(path));
+    const bool ownImages = static_cast<platform::DisplayObject*>(g_pDD)->PresentBacking() ==
+                           platform::Presenter::Backing::XShmImages;
+    std::printf("presenter path: %s, %s\n", PathName(path),
+                ownImages ? "in our shared-memory images" : "in SDL's window surface");
     std::printf("CPU time per frame (medians of %d batches of %d), us:\n", batches, kFramesPerBatch);
     std::printf("  whole frame (UpdateFrame through PresentBuffer and Flip)  %8.1f\n", frame);
     std::printf("  three memcpy of the frame (614,400 bytes each)            %8.1f\n", threeCopies);
