@@ -53,6 +53,8 @@ int XServer::CentreWord() const {
 
 namespace {
 
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
 Window FindIn(Display* d, Window w, const std::string& className) {
     XClassHint hint{};
     if (XGetClassHint(d, w, &hint)) {
@@ -74,7 +76,13 @@ Window FindIn(Display* d, Window w, const std::string& className) {
 } // namespace
 
 Window XServer::FindWindowByClass(const std::string& className) const {
-    return FindIn(display_, DefaultRootWindow(display_), className);
+    // A window may go between the listing and the look at it (a window
+    // manager's, or the program's while it starts): not an error here.
+    XErrorHandler previous = XSetErrorHandler(IgnoreXError);
+    const Window found = FindIn(display_, DefaultRootWindow(display_), className);
+    XSync(display_, False);
+    XSetErrorHandler(previous);
+    return found;
 }
 
 void XServer::RequestClose(Window window) const {
