@@ -70,8 +70,7 @@ private:
     bool shmTried_ = false;
     Uint32 shmFormat_ = SDL_PIXELFORMAT_UNKNOWN;
     present::OutputFormat shmOutput_;
-    bool shmOutputKnown_ = false;
-    int shmLayout_ = 0; // counts the scaler's set-ups, to mark images with
+    int shmLayout_ = 0; // counts the scaler's set-ups; each image is marked with the one its bars are for
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     Uint32 textureFormat_ = 0;

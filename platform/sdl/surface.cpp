@@ -75,8 +75,8 @@ HRESULT Surface::GetAttachedSurface(DDSCAPS2* lpDDSCaps, IDirectDrawSurface4** l
 BYTE* Surface::Memory(LONG* pitch) {
     // While the window is exactly the frame's size and layout, the flipping
     // pair is the window's own memory: what is drawn there is what a flip
-    // shows, with nothing to copy. A surface already
-    // locked or holding a DC keeps the memory it handed out.
+    // shows, with nothing to copy. A surface already locked or holding a DC
+    // keeps the memory it handed out.
     if (owner_ && Head()->back_ && !Busy() && !(Head() == this ? back_->Busy() : Head()->Busy())) {
         int directPitch = 0;
         // The primary is the half last shown, the back buffer the other.
