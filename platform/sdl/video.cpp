@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/posix/close_signals.h"
+#include "platform/sdl/window_look.h"
 #include "platform/sdl/window_table.h"
 #include "platform/x11/foreign_window.h"
 
@@ -34,6 +35,8 @@ bool EnsureVideo() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     g_started = true;
     InstallCloseSignals();
+    // A count lowered before video started takes effect now.
+    ApplyCursorCount();
     return true;
 }
 
