@@ -121,9 +121,12 @@ HRESULT DisplayObject::SetDisplayMode(DWORD dwWidth, DWORD dwHeight, DWORD dwBPP
     if (!ScreenCanShowFrames(window_)) {
         // Refused here, once, rather than failing every frame.
         const Uint32 format = SDL_GetWindowPixelFormat(window_);
-        ReportDisplayTrouble("the screen of display " + DisplayNameForReport(window_) + " has " +
-                             std::to_string(SDL_BITSPERPIXEL(format)) + " bits per pixel (" +
-                             SDL_GetPixelFormatName(format) + "); frames of 16 bits need true colour of 15 or more");
+        const std::string has = format == SDL_PIXELFORMAT_UNKNOWN
+                                    ? "a pixel format SDL cannot draw in"
+                                    : std::to_string(SDL_BITSPERPIXEL(format)) + " bits per pixel (" +
+                                          SDL_GetPixelFormatName(format) + ")";
+        ReportDisplayTrouble("the screen of display " + DisplayNameForReport(window_) + " has " + has +
+                             "; frames of 16 bits need true colour of 15 bits or more");
         return DDERR_INVALIDMODE;
     }
     modeWidth_ = static_cast<int>(dwWidth);
@@ -214,11 +217,13 @@ HRESULT DirectDrawCreate(GUID* lpGUID, IDirectDraw** lplpDD, IUnknown* pUnkOuter
     // SDL falls back to its off-screen drivers when there is no screen; a
     // display there would show nothing to anybody.
     if (!platform::EnsureVideo() || !platform::HasRealDisplay()) {
-        const char* reason = SDL_GetError();
-        const char* driver = SDL_GetCurrentVideoDriver();
         std::string text = "cannot use display " + DisplayNameForReport(nullptr) + ": ";
-        text += reason && *reason ? reason : "SDL found no screen";
-        if (driver) text += std::string(" (SDL video driver \"") + driver + "\")";
+        if (const char* driver = platform::VideoStarted() ? SDL_GetCurrentVideoDriver() : nullptr)
+            // SDL says nothing of why its screen drivers failed; the one it
+            // fell back to tells that none of them could open the display.
+            text += std::string("SDL could not open it and fell back to its \"") + driver + "\" video driver";
+        else
+            text += "SDL could not start video: " + platform::VideoStartError();
         ReportDisplayTrouble(text);
         return DDERR_NODIRECTDRAWHW;
     }
