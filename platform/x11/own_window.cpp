@@ -18,6 +18,35 @@ bool X11Of(SDL_Window* window, ::Display** display, ::Window* xwindow) {
     return *display && *xwindow;
 }
 
+// One channel scaled into its mask.
+unsigned long Scaled(uint8_t value, unsigned long mask) {
+    if (!mask) return 0;
+    int shift = 0, bits = 0;
+    while (!(mask >> shift & 1)) ++shift;
+    while (mask >> (shift + bits) & 1) ++bits;
+    const unsigned long wide = bits >= 8 ? static_cast<unsigned long>(value) << (bits - 8) : value >> (8 - bits);
+    return wide << shift & mask;
+}
+
+// The window's pixel for a colour: true colour from its visual's masks (its
+// colour map may hand out no cells), other visuals through the colour map.
+bool PixelOf(::Display* display, const XWindowAttributes& attributes, uint8_t red, uint8_t green, uint8_t blue,
+             unsigned long* pixel) {
+    const Visual* visual = attributes.visual;
+    if (visual && (visual->c_class == TrueColor || visual->c_class == DirectColor)) {
+        *pixel = Scaled(red, visual->red_mask) | Scaled(green, visual->green_mask) | Scaled(blue, visual->blue_mask);
+        return true;
+    }
+    XColor colour{};
+    colour.red = static_cast<unsigned short>(red * 257);
+    colour.green = static_cast<unsigned short>(green * 257);
+    colour.blue = static_cast<unsigned short>(blue * 257);
+    colour.flags = DoRed | DoGreen | DoBlue;
+    if (!XAllocColor(display, attributes.colormap, &colour)) return false;
+    *pixel = colour.pixel;
+    return true;
+}
+
 } // namespace
 
 namespace platform {
@@ -42,15 +71,9 @@ void SetWindowBackground(SDL_Window* window, uint8_t red, uint8_t green, uint8_t
     if (!X11Of(window, &display, &xwindow)) return;
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, xwindow, &attributes)) return;
-    XColor colour{};
-    colour.red = static_cast<unsigned short>(red * 257);
-    colour.green = static_cast<unsigned short>(green * 257);
-    colour.blue = static_cast<unsigned short>(blue * 257);
-    colour.flags = DoRed | DoGreen | DoBlue;
-    // The window's own colour map gives the nearest pixel on any visual,
-    // indexed ones included.
-    if (!XAllocColor(display, attributes.colormap, &colour)) return;
-    XSetWindowBackground(display, xwindow, colour.pixel);
+    unsigned long pixel = 0;
+    if (!PixelOf(display, attributes, red, green, blue, &pixel)) return;
+    XSetWindowBackground(display, xwindow, pixel);
     // A window already on the screen shows the colour now, not at the next
     // expose.
     if (attributes.map_state == IsViewable) XClearWindow(display, xwindow);
