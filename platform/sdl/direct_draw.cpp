@@ -1,6 +1,7 @@
 // The display object: takes a window over the whole screen and makes the
 // surfaces that are shown in it.
 #include <algorithm>
+#include <cerrno> // program_invocation_short_name
 #include <cstdio>
 #include <cstdlib>
 #include <string>
