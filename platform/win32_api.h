@@ -111,6 +111,9 @@ constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
 constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
 
 constexpr DWORD ERROR_SUCCESS = 0;
+constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
+constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
+constexpr DWORD ERROR_MOD_NOT_FOUND = 126;
 constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
@@ -181,6 +184,10 @@ DWORD GetLastError();
 // Milliseconds since an arbitrary fixed start, unsigned 32 bits, wrapping.
 DWORD GetTickCount();
 HMODULE GetModuleHandleA(LPCSTR lpModuleName);
+// The full path of the module's file (null: the program's executable) in
+// lpFilename, always terminated. Returns its length; nSize when the buffer
+// was too small (the path cut, ERROR_INSUFFICIENT_BUFFER); 0 on failure.
+DWORD GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
 void OutputDebugStringA(LPCSTR lpOutputString);
 
 // ---- Window services --------------------------------------------------------

@@ -9,6 +9,7 @@ packages=(
     clang libclang-rt-14-dev
     xvfb x11-apps x11-utils xdotool openbox
     xfonts-base fonts-arphic-uming
+    libpng-dev desktop-file-utils dpkg-dev file man-db
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -216,8 +216,9 @@ HRESULT DirectDrawCreate(GUID* lpGUID, IDirectDraw** lplpDD, IUnknown* pUnkOuter
     }
     *lplpDD = nullptr;
     // SDL falls back to its off-screen drivers when there is no screen; a
-    // display there would show nothing to anybody.
-    if (!platform::EnsureVideo() || !platform::HasRealDisplay()) {
+    // display there would show nothing to anybody (tests may ask for the
+    // dummy driver's memory framebuffer explicitly).
+    if (!platform::EnsureVideo() || !(platform::HasRealDisplay() || platform::DummyVideoAllowed())) {
         std::string text = "cannot use display " + DisplayNameForReport(nullptr) + ": ";
         if (const char* driver = platform::VideoStarted() ? SDL_GetCurrentVideoDriver() : nullptr)
             // SDL says nothing of why its screen drivers failed; the one it

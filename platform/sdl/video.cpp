@@ -55,6 +55,13 @@ bool HasRealDisplay() {
     return std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
+bool DummyVideoAllowed() {
+    if (!g_started) return false;
+    const char* allow = std::getenv("QUORVEL_ALLOW_DUMMY_VIDEO");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return allow && std::strcmp(allow, "1") == 0 && driver && std::strcmp(driver, "dummy") == 0;
+}
+
 bool VideoStarted() { return g_started; }
 
 const std::string& VideoStartError() { return g_startError; }

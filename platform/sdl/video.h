@@ -11,6 +11,10 @@ bool EnsureVideo();
 // True when video runs on a real screen; SDL's "offscreen" and "dummy"
 // drivers, which it falls back to without one, do not count.
 bool HasRealDisplay();
+// True when video runs on SDL's "dummy" driver (a framebuffer in memory) and
+// QUORVEL_ALLOW_DUMMY_VIDEO=1 lets the display be taken there anyway: the
+// layer's tests use it where no screen is needed. Never set for the program.
+bool DummyVideoAllowed();
 // True once video has been started (and not shut down since).
 bool VideoStarted();
 // What SDL reported while starting video (empty when it said nothing).

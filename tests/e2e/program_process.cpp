@@ -10,7 +10,8 @@
 
 namespace e2e {
 
-Program::Program(const std::string& binDir, const std::string& display, const std::vector<std::string>& extraEnv) {
+Program::Program(const std::string& binDir, const std::string& display, const std::vector<std::string>& extraEnv,
+                 const std::string& workDir) {
     char tmpl[] = "/tmp/quorvel-e2e-XXXXXX";
     const int fd = mkstemp(tmpl);
     if (fd >= 0) close(fd);
@@ -20,7 +21,7 @@ Program::Program(const std::string& binDir, const std::string& display, const st
     if (display.empty()) options.unset = {"DISPLAY"};
     else options.env.push_back("DISPLAY=" + display);
     options.env.insert(options.env.end(), extraEnv.begin(), extraEnv.end());
-    options.directory = binDir;
+    options.directory = workDir.empty() ? binDir : workDir;
     options.errorFile = errPath_;
     options.ownGroup = true;
     child_.Start({binDir + "/quorvel"}, options);

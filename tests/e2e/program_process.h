@@ -1,5 +1,6 @@
 // The real program as a child process, started in the folder that holds it
-// and its font files, with what it writes to stderr kept for the test.
+// and its font files (or in another working folder), with what it writes to
+// stderr kept for the test.
 #pragma once
 
 #include <optional>
@@ -12,8 +13,10 @@ namespace e2e {
 
 class Program {
 public:
-    // An empty `display` starts it with no DISPLAY at all.
-    Program(const std::string& binDir, const std::string& display, const std::vector<std::string>& extraEnv = {});
+    // An empty `display` starts it with no DISPLAY at all; an empty
+    // `workDir` starts it in `binDir`.
+    Program(const std::string& binDir, const std::string& display, const std::vector<std::string>& extraEnv = {},
+            const std::string& workDir = "");
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

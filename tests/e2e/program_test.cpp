@@ -11,6 +11,7 @@
 #include "frame/frame.h"
 #include "pixels/pixel_format.h"
 #include "tests/e2e/program_fixture.h"
+#include "tests/e2e/read_out.h"
 #include "text/font.h"
 #include "text/text.h"
 
@@ -51,29 +52,6 @@ WORD Tinted(WORD d, bool rgb565) {
     return static_cast<WORD>((tr << redShift) | (tg << 5) | tb);
 }
 
-// Reads the read-out's number off the screen: the white pixels of each digit
-// cell after "FPS:" are the ink of one glyph of "Em.T".
-std::string ReadNumber(const std::vector<WORD>& screen, const std::vector<BYTE>& em, WORD white) {
-    std::string digits;
-    for (int k = 0; k < 10; ++k) {
-        const int left = 1 + 7 * (4 + k), top = 25;
-        char found = 0;
-        for (char d = '0'; d <= '9' && !found; ++d) {
-            const BYTE* record = em.data() + (d - 32) * 9;
-            bool same = true;
-            for (int bit = 0; bit < 72 && same; ++bit) {
-                const bool ink = record[bit / 8] & (0x80 >> (bit % 8));
-                const bool shown = screen[(top + bit / 6) * 640 + left + bit % 6] == white;
-                same = ink == shown;
-            }
-            if (same) found = d;
-        }
-        if (!found) break;
-        digits += found;
-    }
-    return digits;
-}
-
 using ProgramTest = e2e::ProgramTest;
 
 class ScreenTest : public ProgramTest, public ::testing::WithParamInterface<int> {};
@@ -96,7 +74,7 @@ TEST_P(ScreenTest, ShowsThePictureUnderTheTintAndTheOutlinedReadoutWordForWord) 
     for (WORD& p : expected) p = Tinted(p, rgb565);
     const std::vector<BYTE> em = ReadFile(kBinDir + "/Em.T");
     ASSERT_EQ(em.size(), 1152u);
-    const std::string number = ReadNumber(screen, em, rgb565 ? 0xFFFF : 0x7FFF);
+    const std::string number = e2e::ReadNumber(screen, em, rgb565 ? 0xFFFF : 0x7FFF);
     ASSERT_FALSE(number.empty()) << "no frames-per-second value on the screen";
 
     g_b565 = rgb565 ? 1 : 0;

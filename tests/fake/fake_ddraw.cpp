@@ -1,5 +1,7 @@
 // The fake display object and its memory surfaces.
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "tests/fake/fake_platform.h"
 
@@ -55,21 +57,47 @@ HRESULT Surface::GetAttachedSurface(DDSCAPS2*, IDirectDrawSurface4** out) {
     return DD_OK;
 }
 
-HRESULT Surface::Flip(IDirectDrawSurface4*, DWORD flags) {
+HRESULT Surface::Flip(IDirectDrawSurface4* target, DWORD flags) {
     Log(name + ".Flip " + std::to_string(flags));
-    return Next(flipResults);
+    if (!attached) return DDERR_NOTFLIPPABLE;
+    if (target && target != attached) return DDERR_INVALIDPARAMS;
+    HRESULT r = Next(flipResults);
+    if (r != DD_OK) return r;
+    if (locked || dc || attached->locked || attached->dc) return DDERR_SURFACEBUSY;
+    // What was drawn into the back buffer is now the primary's; the back
+    // buffer gets the old front memory, which is no promise to anybody.
+    std::swap(memory, attached->memory);
+    return DD_OK;
+}
+
+void Surface::Describe(DDSURFACEDESC2* desc) const {
+    const DWORD size = desc->dwSize;
+    *desc = DDSURFACEDESC2{};
+    desc->dwSize = size;
+    desc->dwFlags = DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
+    desc->dwWidth = static_cast<DWORD>(width);
+    desc->dwHeight = static_cast<DWORD>(height);
+    desc->lPitch = pitch;
+    DDPIXELFORMAT& format = desc->ddpfPixelFormat;
+    const bool rgb565 = layout == Layout::RGB565;
+    format.dwSize = sizeof(DDPIXELFORMAT);
+    format.dwFlags = DDPF_RGB;
+    format.dwRGBBitCount = 16;
+    format.dwRBitMask = rgb565 ? 0xF800 : 0x7C00;
+    format.dwGBitMask = rgb565 ? 0x07E0 : 0x03E0;
+    format.dwBBitMask = 0x001F;
+    if (hasColorKey) desc->ddckCKSrcBlt = colorKey;
 }
 
 HRESULT Surface::Lock(RECT*, DDSURFACEDESC2* desc, DWORD, HANDLE) {
     Log(name + ".Lock");
+    if (!desc || desc->dwSize != sizeof(DDSURFACEDESC2)) return DDERR_INVALIDPARAMS;
     HRESULT r = Next(lockResults);
     if (r != DD_OK) return r;
     locked = true;
-    desc->dwWidth = static_cast<DWORD>(width);
-    desc->dwHeight = static_cast<DWORD>(height);
-    desc->lPitch = pitch;
+    Describe(desc);
+    desc->dwFlags |= DDSD_LPSURFACE;
     desc->lpSurface = memory.data();
-    desc->ddpfPixelFormat.dwRGBBitCount = 16;
     return DD_OK;
 }
 
@@ -84,24 +112,28 @@ HRESULT Surface::GetDC(HDC* out) {
     Log(name + ".GetDC");
     HRESULT r = Next(getDCResults);
     if (r != DD_OK) return r;
-    *out = reinterpret_cast<HDC>(new SurfaceDC{this});
+    if (dc) return DDERR_SURFACEBUSY; // one device context at a time
+    dc = reinterpret_cast<HDC>(new SurfaceDC{this});
+    *out = dc;
     return DD_OK;
 }
 
-HRESULT Surface::ReleaseDC(HDC dc) {
+HRESULT Surface::ReleaseDC(HDC given) {
     Log(name + ".ReleaseDC");
+    if (!dc || given != dc) return DDERR_NODC;
     delete reinterpret_cast<SurfaceDC*>(dc);
+    dc = nullptr;
     return DD_OK;
 }
 
 HRESULT Surface::GetSurfaceDesc(DDSURFACEDESC2* desc) {
     Log(name + ".GetSurfaceDesc");
-    desc->dwWidth = static_cast<DWORD>(width);
-    desc->dwHeight = static_cast<DWORD>(height);
-    desc->lPitch = pitch;
-    desc->ddpfPixelFormat.dwRGBBitCount = 16;
+    if (!desc || desc->dwSize != sizeof(DDSURFACEDESC2)) return DDERR_INVALIDPARAMS;
+    Describe(desc);
     return DD_OK;
 }
+
+Surface::~Surface() { delete reinterpret_cast<SurfaceDC*>(dc); }
 
 HRESULT Surface::SetColorKey(DWORD flags, DDCOLORKEY* key) {
     Log(name + ".SetColorKey " + std::to_string(flags));
@@ -140,28 +172,51 @@ ULONG DirectDraw::Release() {
     return refs;
 }
 
-HRESULT DirectDraw::SetCooperativeLevel(HWND, DWORD flags) {
+HRESULT DirectDraw::SetCooperativeLevel(HWND hWnd, DWORD flags) {
     Log("dd.SetCooperativeLevel " + std::to_string(flags));
-    return Next(cooperativeResults);
+    HRESULT r = Next(cooperativeResults);
+    if (r == DD_OK) window = hWnd;
+    return r;
 }
 
 HRESULT DirectDraw::SetDisplayMode(DWORD w, DWORD h, DWORD bpp, DWORD refresh, DWORD flags) {
     Log("dd.SetDisplayMode " + std::to_string(w) + "x" + std::to_string(h) + "x" + std::to_string(bpp) + " " +
         std::to_string(refresh) + " " + std::to_string(flags));
-    return Next(modeResults);
+    HRESULT r = Next(modeResults);
+    if (r == DD_OK) {
+        modeWidth = static_cast<int>(w);
+        modeHeight = static_cast<int>(h);
+    }
+    return r;
 }
 
 HRESULT DirectDraw::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface4** out, IUnknown*) {
     State& st = state();
+    if (!desc || desc->dwSize != sizeof(DDSURFACEDESC2)) {
+        Log("dd.CreateSurface");
+        return DDERR_INVALIDPARAMS;
+    }
     bool isPrimary = (desc->ddsCaps.dwCaps & DDSCAPS_PRIMARYSURFACE) != 0;
     Log(std::string("dd.CreateSurface ") + (isPrimary ? "primary" : "plain"));
     st.lastCreateDesc = *desc;
     HRESULT r = Next(createSurfaceResults);
     if (r != DD_OK) return r;
     if (isPrimary) {
-        Surface* primary = MakeSurface("primary", 640, 480, st.primaryPitch, st.displayLayout);
-        if (desc->dwBackBufferCount >= 1)
-            primary->attached = MakeSurface("back", 640, 480, st.primaryPitch, st.displayLayout);
+        // The display mode's size; before any mode, the window's.
+        int w = modeWidth, h = modeHeight;
+        auto owner = std::find_if(st.windows.begin(), st.windows.end(),
+                                  [&](const auto& made) { return reinterpret_cast<HWND>(made.get()) == window; });
+        if (w == 0 && owner != st.windows.end() && (*owner)->width > 0 && (*owner)->height > 0) {
+            w = (*owner)->width;
+            h = (*owner)->height;
+        }
+        if (w == 0) { // no window either: the program's own size
+            w = 640;
+            h = 480;
+        }
+        const int pitch = std::max(st.primaryPitch, (2 * w + 3) & ~3);
+        Surface* primary = MakeSurface("primary", w, h, pitch, st.displayLayout);
+        if (desc->dwBackBufferCount >= 1) primary->attached = MakeSurface("back", w, h, pitch, st.displayLayout);
         st.primary = primary;
         st.back = primary->attached;
         *out = primary;

@@ -39,6 +39,7 @@ public:
     int refs = 1;
     bool released = false;      // last reference given up
     bool locked = false;
+    HDC dc = nullptr;            // the one device context handed out, if any
     Surface* attached = nullptr; // the back buffer of a flipping primary
     DDCOLORKEY colorKey{};
     bool hasColorKey = false;
@@ -62,7 +63,11 @@ public:
     HRESULT SetColorKey(DWORD flags, DDCOLORKEY* key) override;
     HRESULT Restore() override;
 
-    virtual ~Surface() = default;
+    virtual ~Surface();
+
+private:
+    // What Lock and GetSurfaceDesc report, as the real layer reports it.
+    void Describe(DDSURFACEDESC2* desc) const;
 };
 
 // The device context of a surface (what Surface::GetDC hands out).
@@ -84,6 +89,8 @@ public:
     int refs = 1;
     bool released = false;
     std::deque<HRESULT> queryResults, cooperativeResults, modeResults, createSurfaceResults;
+    HWND window = nullptr;             // given to SetCooperativeLevel
+    int modeWidth = 0, modeHeight = 0; // the last display mode set (0: none)
     virtual ~DirectDraw() = default;
 };
 
@@ -131,7 +138,7 @@ struct State {
     // Display
     std::deque<HRESULT> directDrawCreateResults;
     Layout displayLayout = Layout::RGB565;
-    int primaryPitch = 1280;                    // pitch of primary and back buffer
+    int primaryPitch = 1280;                    // least pitch of primary and back buffer
     std::vector<std::unique_ptr<DirectDraw>> displays;
     std::vector<std::unique_ptr<Surface>> surfaces;
     Surface* primary = nullptr;                 // the last primary surface made
@@ -144,6 +151,9 @@ struct State {
 
     // Kernel and window services
     bool mutexExists = false;                   // another process holds the name
+    // The executable's path as GetModuleFileNameA answers it; empty: the
+    // call fails.
+    std::string moduleFileName;
     bool registerClassFails = false;
     bool createWindowFails = false;
     int screenWidth = 1024, screenHeight = 768;

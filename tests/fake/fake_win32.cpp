@@ -1,5 +1,6 @@
 // Fake kernel and window services: a scripted clock, the cursor count, and
 // message boxes recorded instead of shown.
+#include <algorithm>
 #include <string>
 
 #include "tests/fake/fake_platform.h"
@@ -55,6 +56,27 @@ BOOL ReleaseMutex(HANDLE) {
 DWORD GetLastError() { return g_lastError; }
 
 HMODULE GetModuleHandleA(LPCSTR) { return reinterpret_cast<HMODULE>(static_cast<uintptr_t>(0x400000)); }
+
+DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
+    const std::string& path = fake::state().moduleFileName;
+    fake::Log("GetModuleFileNameA");
+    if ((module && module != GetModuleHandleA(nullptr)) || path.empty()) {
+        g_lastError = ERROR_MOD_NOT_FOUND;
+        return 0;
+    }
+    if (!buffer || size == 0) {
+        g_lastError = ERROR_INSUFFICIENT_BUFFER;
+        return 0;
+    }
+    const size_t copied = std::min<size_t>(path.size(), size - 1);
+    path.copy(buffer, copied);
+    buffer[copied] = '\0';
+    if (copied < path.size()) {
+        g_lastError = ERROR_INSUFFICIENT_BUFFER;
+        return size;
+    }
+    return static_cast<DWORD>(copied);
+}
 
 // ---- Windows ----------------------------------------------------------------
 
@@ -139,6 +161,11 @@ BOOL DestroyWindow(HWND hwnd) {
     if (!w || w->destroyed) return FALSE;
     w->destroyed = true;
     w->proc(hwnd, WM_DESTROY, 0, 0);
+    // Whatever still waits for the window (also what its WM_DESTROY posted
+    // to it) goes with it.
+    auto& queue = fake::state().queue;
+    queue.erase(std::remove_if(queue.begin(), queue.end(), [&](const MSG& m) { return m.hwnd == hwnd; }),
+                queue.end());
     return TRUE;
 }
 
@@ -168,16 +195,32 @@ HWND GetLastActivePopup(HWND hwnd) {
 
 // ---- Message queue ----------------------------------------------------------
 
-BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT remove) {
+namespace {
+
+// The window filter that selects messages posted to the thread itself.
+const HWND kThreadOnly = reinterpret_cast<HWND>(static_cast<intptr_t>(-1));
+
+bool Matches(const MSG& m, HWND window, UINT first, UINT last) {
+    const bool windowMatches = !window || (window == kThreadOnly ? m.hwnd == nullptr : m.hwnd == window);
+    const bool rangeMatches = (first == 0 && last == 0) || (m.message >= first && m.message <= last);
+    return windowMatches && rangeMatches;
+}
+
+} // namespace
+
+BOOL PeekMessageA(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
     fake::State& st = fake::state();
     ++st.peekCalls;
     if (st.onPeek) st.onPeek(st.peekCalls);
-    if (!st.queue.empty()) {
-        *msg = st.queue.front();
-        if (remove & PM_REMOVE) st.queue.pop_front();
+    for (auto it = st.queue.begin(); it != st.queue.end(); ++it) {
+        if (!Matches(*it, window, first, last)) continue;
+        *msg = *it;
+        if (remove & PM_REMOVE) st.queue.erase(it);
         return TRUE;
     }
-    if (st.quitPosted) {
+    // The quit request comes once nothing that matches waits; the range
+    // does not filter it, a window does.
+    if (st.quitPosted && (!window || window == kThreadOnly)) {
         *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(st.quitCode), 0, 0, {0, 0}};
         if (remove & PM_REMOVE) st.quitPosted = false;
         return TRUE;

@@ -15,7 +15,6 @@ protected:
         LoadSolidFonts();
         ASSERT_EQ(AppInit(), 0);
         primary = fake::state().primary;
-        back = fake::state().back;
         fake::state().log.clear(); // only the frames' own calls from here
     }
     void TearDown() override { ResetProgramGlobals(); }
@@ -31,7 +30,6 @@ protected:
     }
 
     fake::Surface* primary = nullptr;
-    fake::Surface* back = nullptr;
 };
 
 TEST_F(FrameTest, TheFirstFrameSamplesOneAndTheCountersAreClearedAfterTheFlip) {
@@ -57,19 +55,20 @@ TEST_F(FrameTest, ComposesBackgroundTintAndOutlinedReadoutAndPresentsItBeforeThe
     EXPECT_LT(at("back.Lock"), at("back.Unlock"));
     EXPECT_LT(at("back.Unlock"), at("primary.Flip 1"));
 
-    EXPECT_EQ(back->Pixel(320, 240), 0xB208) << "the background under the red tint";
-    EXPECT_EQ(back->Pixel(639, 479), 0xB208);
-    EXPECT_EQ(back->Pixel(1, 25), 0xFFFF) << "the text, in white, not tinted";
-    EXPECT_EQ(back->Pixel(6, 36), 0xFFFF);
-    EXPECT_EQ(back->Pixel(0, 25), 0x085F) << "the outline, in blue";
-    EXPECT_EQ(back->Pixel(0, 24), 0x085F);
-    EXPECT_EQ(back->Pixel(7, 37), 0x085F);
-    EXPECT_EQ(back->Pixel(8, 38), 0xB208) << "beyond the outline";
+    // The flip made the composed frame the primary's.
+    EXPECT_EQ(primary->Pixel(320, 240), 0xB208) << "the background under the red tint";
+    EXPECT_EQ(primary->Pixel(639, 479), 0xB208);
+    EXPECT_EQ(primary->Pixel(1, 25), 0xFFFF) << "the text, in white, not tinted";
+    EXPECT_EQ(primary->Pixel(6, 36), 0xFFFF);
+    EXPECT_EQ(primary->Pixel(0, 25), 0x085F) << "the outline, in blue";
+    EXPECT_EQ(primary->Pixel(0, 24), 0x085F);
+    EXPECT_EQ(primary->Pixel(7, 37), 0x085F);
+    EXPECT_EQ(primary->Pixel(8, 38), 0xB208) << "beyond the outline";
     // "FPS:" and the value 1: five glyphs 7 pixels apart from x 1, the
     // digit in columns 29 to 34, outlined one pixel further.
-    EXPECT_EQ(back->Pixel(34, 30), 0xFFFF);
-    EXPECT_EQ(back->Pixel(35, 30), 0x085F);
-    EXPECT_EQ(back->Pixel(36, 30), 0xB208);
+    EXPECT_EQ(primary->Pixel(34, 30), 0xFFFF);
+    EXPECT_EQ(primary->Pixel(35, 30), 0x085F);
+    EXPECT_EQ(primary->Pixel(36, 30), 0xB208);
 }
 
 TEST_F(FrameTest, ABusyFlipIsRepeatedAtOnceWithoutComposingAgain) {

@@ -1,10 +1,12 @@
-// The message queue, the sent close and the cursor count, on SDL's off-screen
-// video driver (no X server needed).
+// The sent close, the cursor count and the display's refusal of screens
+// nobody sees, on SDL's off-screen video drivers (no X server needed). The
+// queue's order and filters are in the layer contract (tests/contract).
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "platform/ddraw_api.h"
 #include "platform/sdl/video.h"
@@ -16,7 +18,6 @@ using testing_support::MakeWindow;
 using testing_support::ReceivedMessages;
 
 constexpr UINT WM_APP_FIRST = 0x8001;
-constexpr UINT WM_APP_SECOND = 0x8002;
 
 class OffscreenTest : public ::testing::Test {
 protected:
@@ -35,43 +36,6 @@ protected:
     }
     HWND window_ = nullptr;
 };
-
-TEST_F(OffscreenTest, PostedMessagesComeInOrderAndQuitComesLast) {
-    PostQuitMessage(3);
-    ASSERT_TRUE(PostMessageA(window_, WM_APP_FIRST, 1, 2));
-    ASSERT_TRUE(PostMessageA(nullptr, WM_APP_SECOND, 0, 0));
-
-    MSG msg{};
-    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
-    EXPECT_EQ(msg.message, WM_APP_FIRST); // looked at, left in place
-
-    struct Expected {
-        HWND hwnd;
-        UINT message;
-        WPARAM wParam;
-    };
-    const Expected order[] = {{window_, WM_APP_FIRST, 1}, {nullptr, WM_APP_SECOND, 0}, {nullptr, WM_QUIT, 3}};
-    for (const Expected& e : order) {
-        ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
-        EXPECT_EQ(msg.hwnd, e.hwnd);
-        EXPECT_EQ(msg.message, e.message);
-        EXPECT_EQ(msg.wParam, e.wParam);
-    }
-    // Empty now: the call answers at once instead of waiting.
-    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
-}
-
-TEST_F(OffscreenTest, DispatchCallsTheWindowProcedure) {
-    PostMessageA(window_, WM_APP_FIRST, 7, 8);
-    MSG msg{};
-    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
-    ReceivedMessages().clear();
-    DispatchMessageA(&msg);
-    ASSERT_EQ(ReceivedMessages().size(), 1u);
-    EXPECT_EQ(ReceivedMessages()[0].message, WM_APP_FIRST);
-    EXPECT_EQ(ReceivedMessages()[0].wParam, 7u);
-    EXPECT_EQ(ReceivedMessages()[0].lParam, 8);
-}
 
 // SIGTERM (like SIGINT and a window-manager close) is a WM_CLOSE sent straight
 // to the window procedure; its default handling destroys the window, whose
@@ -109,6 +73,30 @@ TEST_F(OffscreenTest, DisplayCannotBeCreatedWithoutAScreen) {
     IDirectDraw* display = reinterpret_cast<IDirectDraw*>(1);
     EXPECT_NE(DirectDrawCreate(nullptr, &display, nullptr), DD_OK);
     EXPECT_EQ(display, nullptr);
+}
+
+// Only the dummy driver, and only when a test asks for it explicitly, gives a
+// display without a screen.
+TEST(DisplayWithoutScreenTest, OnlyTheDummyDriverWhenAskedFor) {
+    const struct {
+        const char* driver;
+        const char* allow; // QUORVEL_ALLOW_DUMMY_VIDEO, null: unset
+        bool made;
+    } cases[] = {{"dummy", nullptr, false}, {"dummy", "0", false}, {"dummy", "1", true},
+                 {"offscreen", "1", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.driver) + " " + (c.allow ? c.allow : "unset"));
+        setenv("SDL_VIDEODRIVER", c.driver, 1);
+        if (c.allow) setenv("QUORVEL_ALLOW_DUMMY_VIDEO", c.allow, 1);
+        else unsetenv("QUORVEL_ALLOW_DUMMY_VIDEO");
+        IDirectDraw* display = nullptr;
+        EXPECT_EQ(DirectDrawCreate(nullptr, &display, nullptr) == DD_OK, c.made);
+        EXPECT_EQ(display != nullptr, c.made);
+        if (display) display->Release();
+        platform::ShutdownVideo();
+    }
+    unsetenv("QUORVEL_ALLOW_DUMMY_VIDEO");
+    unsetenv("SDL_VIDEODRIVER");
 }
 
 } // namespace

@@ -116,5 +116,102 @@ TEST_F(FontLoaderTest, AnEntryThatCannotBeReadAsAFileCountsAsMissing) {
     EXPECT_EQ(Contents(g_pCmFont), kCm);
 }
 
+// The folders of an installation beside the working folder: the layer
+// names "<folder>/app/bin/quorvel" as the executable. Each place holds its
+// own contents, so the block read tells where it came from.
+class FontSearchTest : public FontLoaderTest {
+protected:
+    enum Place { kWork, kBin, kShare };
+
+    void SetUp() override {
+        FontLoaderTest::SetUp();
+        ASSERT_EQ(mkdir("app", 0755), 0);
+        ASSERT_EQ(mkdir("app/bin", 0755), 0);
+        ASSERT_EQ(mkdir("app/share", 0755), 0);
+        ASSERT_EQ(mkdir("app/share/quorvel", 0755), 0);
+    }
+    void UseExecutableIn(const std::string& path) { fake::state().moduleFileName = path; }
+    void UseInstalledExecutable() { UseExecutableIn(folder + "/app/bin/quorvel"); }
+
+    static std::string PathAt(Place place, const char* name) {
+        static const char* const folders[] = {"", "app/bin/", "app/share/quorvel/"};
+        return folders[place] + std::string(name);
+    }
+    static std::vector<BYTE> ContentsAt(Place place, bool cm) {
+        return {static_cast<BYTE>(cm ? 0xC0 : 0xE0), static_cast<BYTE>(place)};
+    }
+    static void Put(Place place, bool cm) {
+        Write(PathAt(place, cm ? "Cm.T" : "Em.T").c_str(), ContentsAt(place, cm));
+    }
+};
+
+TEST_F(FontSearchTest, EachFontComesFromTheFirstFolderThatHoldsIt) {
+    const struct {
+        const char* what;
+        std::vector<Place> cm, em;
+        Place cmFrom, emFrom;
+    } cases[] = {
+        {"everywhere: the working folder wins", {kWork, kBin, kShare}, {kWork, kBin, kShare}, kWork, kWork},
+        {"beside the program and in share: beside wins", {kBin, kShare}, {kBin, kShare}, kBin, kBin},
+        {"only in share", {kShare}, {kShare}, kShare, kShare},
+        {"each file found on its own", {kWork}, {kShare}, kWork, kShare},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextTest::SetUp();
+        for (Place place : {kWork, kBin, kShare}) {
+            std::remove(PathAt(place, "Cm.T").c_str());
+            std::remove(PathAt(place, "Em.T").c_str());
+        }
+        for (Place place : c.cm) Put(place, true);
+        for (Place place : c.em) Put(place, false);
+        UseInstalledExecutable();
+        LoadFonts();
+        EXPECT_EQ(Contents(g_pCmFont), ContentsAt(c.cmFrom, true));
+        EXPECT_EQ(Contents(g_pEmFont), ContentsAt(c.emFrom, false));
+        EXPECT_TRUE(fake::state().messageBoxes.empty());
+    }
+}
+
+TEST_F(FontSearchTest, AnUnreadableEntryDoesNotHideTheInstalledFont) {
+    ASSERT_EQ(mkdir("Cm.T", 0755), 0);
+    Put(kShare, true);
+    Put(kBin, false);
+    UseInstalledExecutable();
+    LoadFonts();
+    EXPECT_EQ(Contents(g_pCmFont), ContentsAt(kShare, true));
+    EXPECT_EQ(Contents(g_pEmFont), ContentsAt(kBin, false));
+    EXPECT_TRUE(fake::state().messageBoxes.empty());
+}
+
+TEST_F(FontSearchTest, WithNoFontInAnyFolderBothMessagesShowAsBefore) {
+    UseInstalledExecutable();
+    LoadFonts();
+    EXPECT_EQ(fake::state().messageBoxes, (std::vector<std::string>{"Error!! Cm not find!", "Error!! Em not find!"}));
+    EXPECT_EQ(g_pCmFont, nullptr);
+    EXPECT_EQ(g_pEmFont, nullptr);
+}
+
+TEST_F(FontSearchTest, AnExecutableThatCannotBeNamedLeavesOnlyTheWorkingFolder) {
+    Put(kBin, true);
+    Put(kShare, false);
+    // The layer fails, or the path does not fit the loader's buffer of 4096
+    // bytes and comes back cut inside the file's name: its folder part would
+    // still name app/bin, but a cut path is no path.
+    std::string bin = folder;
+    while (bin.size() < 4000 - std::string("/app/bin").size()) bin += "/.";
+    bin += "/app/bin";
+    const std::string cut = bin + "/quorvel" + std::string(200, 'x');
+    for (const std::string& executable : {std::string(), cut}) {
+        SCOPED_TRACE(executable.size());
+        TextTest::SetUp();
+        UseExecutableIn(executable);
+        LoadFonts();
+        EXPECT_EQ(fake::state().messageBoxes,
+                  (std::vector<std::string>{"Error!! Cm not find!", "Error!! Em not find!"}));
+        EXPECT_EQ(fake::state().Count("GetModuleFileNameA"), 2);
+    }
+}
+
 } // namespace
 } // namespace texttest

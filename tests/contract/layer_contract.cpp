@@ -1,0 +1,136 @@
+#include "tests/contract/layer_contract.h"
+
+namespace contract {
+
+namespace {
+
+const char kClassName[] = "QVContract";
+
+LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Received().push_back(MSG{hwnd, message, wParam, lParam, 0, {0, 0}});
+    if (message == WM_DESTROY) PostMessageA(hwnd, kPostedWhileDestroyed, 0, 0);
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+WORD PatternWord(int x, int y, int frame) {
+    return static_cast<WORD>(x * 7 + y * 131 + frame * 4099);
+}
+
+WORD ColourMask(const DDSURFACEDESC2& desc) {
+    const DDPIXELFORMAT& f = desc.ddpfPixelFormat;
+    return static_cast<WORD>(f.dwRBitMask | f.dwGBitMask | f.dwBBitMask);
+}
+
+WORD* Row(const DDSURFACEDESC2& desc, DWORD y) {
+    return reinterpret_cast<WORD*>(static_cast<BYTE*>(desc.lpSurface) + static_cast<ptrdiff_t>(y) * desc.lPitch);
+}
+
+} // namespace
+
+void LayerTest::SetUp() {
+    StartLayer();
+    Received().clear();
+}
+
+void LayerTest::TearDown() { StopLayer(); }
+
+std::vector<MSG>& Received() {
+    static std::vector<MSG> received;
+    return received;
+}
+
+HWND MakeWindow(int width, int height) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = RecordingProc;
+    wc.lpszClassName = kClassName;
+    RegisterClassA(&wc); // a layer that outlives one test keeps it registered
+    HWND hwnd = CreateWindowExA(WS_EX_APPWINDOW, kClassName, "contract", WS_POPUP, 0, 0, width, height, nullptr,
+                                nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (hwnd) ShowWindow(hwnd, SW_SHOWNORMAL);
+    Received().clear();
+    return hwnd;
+}
+
+void Display::Release() {
+    if (plain) plain->Release();
+    if (primary) primary->Release();
+    if (dd) dd->Release();
+    plain = back = primary = nullptr;
+    dd = nullptr;
+}
+
+void TakeDisplay(HWND hwnd, int modeWidth, int modeHeight, Display* d) {
+    ASSERT_NE(hwnd, nullptr);
+    IDirectDraw* first = nullptr;
+    ASSERT_EQ(DirectDrawCreate(nullptr, &first, nullptr), DD_OK);
+    const HRESULT asked = first->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&d->dd));
+    first->Release();
+    ASSERT_EQ(asked, DD_OK);
+    ASSERT_EQ(d->dd->SetCooperativeLevel(hwnd, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+    if (modeWidth != 0) {
+        ASSERT_EQ(d->dd->SetDisplayMode(static_cast<DWORD>(modeWidth), static_cast<DWORD>(modeHeight), 16, 0, 0),
+                  DD_OK);
+    }
+
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof desc;
+    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    desc.dwBackBufferCount = 1;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+    ASSERT_EQ(d->dd->CreateSurface(&desc, &d->primary, nullptr), DD_OK);
+    DDSCAPS2 caps{DDSCAPS_BACKBUFFER, 0, 0, 0};
+    ASSERT_EQ(d->primary->GetAttachedSurface(&caps, &d->back), DD_OK);
+
+    desc = DDSURFACEDESC2{};
+    desc.dwSize = sizeof desc;
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    desc.dwWidth = kPlainWidth;
+    desc.dwHeight = kPlainHeight;
+    desc.ddsCaps.dwCaps = DDSCAPS_SYSTEMMEMORY;
+    ASSERT_EQ(d->dd->CreateSurface(&desc, &d->plain, nullptr), DD_OK);
+}
+
+HRESULT LockWhole(IDirectDrawSurface4* surface, DDSURFACEDESC2* desc) {
+    *desc = DDSURFACEDESC2{};
+    desc->dwSize = sizeof *desc;
+    return surface->Lock(nullptr, desc, 0, nullptr);
+}
+
+void DrawFrame(IDirectDrawSurface4* surface, int frame) {
+    DDSURFACEDESC2 desc;
+    ASSERT_EQ(LockWhole(surface, &desc), DD_OK);
+    const WORD mask = ColourMask(desc);
+    for (DWORD y = 0; y < desc.dwHeight; ++y) {
+        WORD* row = Row(desc, y);
+        for (DWORD x = 0; x < desc.dwWidth; ++x) row[x] = PatternWord(int(x), int(y), frame) & mask;
+    }
+    ASSERT_EQ(surface->Unlock(nullptr), DD_OK);
+}
+
+::testing::AssertionResult HoldsFrame(IDirectDrawSurface4* surface, int frame) {
+    DDSURFACEDESC2 desc;
+    const HRESULT locked = LockWhole(surface, &desc);
+    if (locked != DD_OK) return ::testing::AssertionFailure() << "Lock answered " << std::hex << locked;
+    const WORD mask = ColourMask(desc);
+    int wrong = 0;
+    DWORD firstX = 0, firstY = 0;
+    WORD firstGot = 0;
+    for (DWORD y = 0; y < desc.dwHeight; ++y) {
+        const WORD* row = Row(desc, y);
+        for (DWORD x = 0; x < desc.dwWidth; ++x) {
+            if (row[x] == (PatternWord(int(x), int(y), frame) & mask)) continue;
+            if (wrong++ == 0) {
+                firstX = x;
+                firstY = y;
+                firstGot = row[x];
+            }
+        }
+    }
+    surface->Unlock(nullptr);
+    if (wrong == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << wrong << " pixels are not those of frame " << frame << ", the first at ("
+                                         << firstX << ", " << firstY << "): " << std::hex << firstGot << " instead of "
+                                         << (PatternWord(int(firstX), int(firstY), frame) & mask);
+}
+
+} // namespace contract

@@ -1,0 +1,109 @@
+// The installed program, started the way a menu or a terminal in another
+// folder starts it: from a folder that holds nothing of it.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "tests/e2e/program_fixture.h"
+#include "tests/e2e/read_out.h"
+#include "tests/install/installed_tree.h"
+
+namespace {
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+// How many top-level windows besides the program's are on the screen: a
+// message box is one.
+int OtherWindowsShown(const e2e::XServer& x) {
+    Display* d = x.Connection();
+    const Window program = x.FindWindowByClass("QV");
+    // A window may go between the listing and the look at it.
+    XErrorHandler previous = XSetErrorHandler(IgnoreXError);
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    int others = 0;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes{};
+            if (children[i] != program && XGetWindowAttributes(d, children[i], &attributes) &&
+                attributes.map_state == IsViewable)
+                ++others;
+        }
+        if (children) XFree(children);
+    }
+    XSync(d, False);
+    XSetErrorHandler(previous);
+    return others;
+}
+
+class InstalledProgramTest : public e2e::ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        tree_ = std::make_unique<testing_support::InstalledTree>();
+        ASSERT_TRUE(tree_->Installed()) << tree_->Log();
+        char pattern[] = "/tmp/quorvel-elsewhere-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        elsewhere_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!elsewhere_.empty()) std::filesystem::remove_all(elsewhere_, ec);
+        ProgramTest::TearDown();
+    }
+    // The program in `binDir`, started in the empty folder.
+    std::unique_ptr<e2e::Program> StartFromElsewhere(const e2e::XServer& x, const std::string& binDir) {
+        return std::make_unique<e2e::Program>(
+            binDir, x.Name(), std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtimeDir_, "SDL_RENDER_VSYNC=0"},
+            elsewhere_);
+    }
+
+    std::unique_ptr<testing_support::InstalledTree> tree_;
+    std::string elsewhere_;
+};
+
+TEST_F(InstalledProgramTest, FromAnEmptyFolderItFindsItsFontsAndShowsTheReadOut) {
+    e2e::XServer x(16);
+    ASSERT_TRUE(x.Ready());
+    auto program = StartFromElsewhere(x, tree_->At("bin"));
+    ASSERT_TRUE(WaitForWindow(x, *program)) << program->ErrorOutput();
+
+    const std::vector<uint8_t> em = ReadFile(tree_->At("share/quorvel/Em.T"));
+    std::string number;
+    for (int i = 0; i < 200 && number.empty(); ++i, usleep(50 * 1000))
+        number = e2e::ReadNumber(x.Screenshot(), em, 0xFFFF);
+    EXPECT_FALSE(number.empty()) << "no read-out on the screen: the fonts were not found";
+    EXPECT_EQ(OtherWindowsShown(x), 0) << "a message box is shown";
+    EXPECT_TRUE(program->Running());
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere_));
+}
+
+TEST_F(InstalledProgramTest, WithoutItsShareFolderItSaysTheFontIsMissing) {
+    // The program alone, away from its installation: no folder it searches
+    // holds a font, so the message box comes up.
+    const std::string bin = elsewhere_ + "/bin";
+    std::filesystem::create_directory(bin);
+    std::filesystem::copy_file(tree_->At("bin/quorvel"), bin + "/quorvel");
+    std::filesystem::permissions(bin + "/quorvel", std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+    e2e::XServer x(16);
+    ASSERT_TRUE(x.Ready());
+    auto program = StartFromElsewhere(x, bin);
+    bool box = false;
+    for (int i = 0; i < 300 && !box && program->Running(); ++i, usleep(50 * 1000)) box = OtherWindowsShown(x) > 0;
+    EXPECT_TRUE(box) << program->ErrorOutput();
+}
+
+} // namespace

@@ -1,0 +1,27 @@
+#include "tests/e2e/read_out.h"
+
+namespace e2e {
+
+std::string ReadNumber(const std::vector<uint16_t>& screen, const std::vector<uint8_t>& em, uint16_t white) {
+    std::string digits;
+    if (screen.size() < 640u * 480u || em.size() < ('9' - 32 + 1) * 9u) return digits;
+    for (int k = 0; k < 10; ++k) {
+        const int left = 1 + 7 * (4 + k), top = 25;
+        char found = 0;
+        for (char d = '0'; d <= '9' && !found; ++d) {
+            const uint8_t* record = em.data() + (d - 32) * 9;
+            bool same = true;
+            for (int bit = 0; bit < 72 && same; ++bit) {
+                const bool ink = record[bit / 8] & (0x80 >> (bit % 8));
+                const bool shown = screen[(top + bit / 6) * 640 + left + bit % 6] == white;
+                same = ink == shown;
+            }
+            if (same) found = d;
+        }
+        if (!found) break;
+        digits += found;
+    }
+    return digits;
+}
+
+} // namespace e2e
