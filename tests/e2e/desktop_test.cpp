@@ -207,11 +207,12 @@ TEST_F(DesktopTest, OneInstancePerDisplayAndASecondStartOnTheSameDisplayRaisesTh
 TEST_F(DesktopTest, NothingWhiteFromTheMapToTheFirstFrameNorBehindAMessageBox) {
     DesktopScreen screen(Shape(1024, 768, 24, true));
     if (!screen.Ready()) GTEST_SKIP() << "Xvfb or openbox is not installed";
-    // Started where the font files are missing: each shows a message box
+    // A copy of the program in a folder without the font files (it looks
+    // for them beside itself too): each missing file shows a message box
     // before the first frame.
     const std::string folder = runtimeDir_ + "/no-fonts";
     std::filesystem::create_directory(folder);
-    std::filesystem::create_symlink(e2e::kBinDir + "/quorvel", folder + "/quorvel");
+    std::filesystem::copy_file(e2e::kBinDir + "/quorvel", folder + "/quorvel");
     auto program = StartOn(screen, folder);
 
     int shots = 0, boxes = 0;
@@ -253,7 +254,7 @@ TEST_F(DesktopTest, NothingWhiteFromTheMapToTheFirstFrameNorBehindAMessageBox) {
         }
     }
     EXPECT_TRUE(framed) << program->ErrorOutput();
-    EXPECT_GE(boxes, 1) << "no message box about the missing font files";
+    EXPECT_GE(boxes, 1) << "no message box about the missing font files; " << program->ErrorOutput();
     EXPECT_GT(shots, 0);
 }
 
