@@ -6,6 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 jobs=$(nproc)
+# Every X server and X tool the tests use must be there: a test that cannot
+# have one fails with the reason instead of skipping.
+export QUORVEL_REQUIRE_X=1
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$jobs"

@@ -8,8 +8,6 @@
 #include "pixels/pixel_format.h"
 #include "text/font.h"
 
-namespace {
-
 void FreeBuffers() {
     std::free(g_pWork);
     g_pWork = nullptr;
@@ -20,8 +18,6 @@ void FreeBuffers() {
     FreeFontBlock(g_pEmFont);
     g_pEmFont = nullptr;
 }
-
-} // namespace
 
 LRESULT WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     switch (uMsg) {

@@ -18,7 +18,6 @@
 #include "pixels/pixel_format.h"
 #include "tests/fake/fake_platform.h"
 #include "text/font.h"
-#include "text/text.h"
 
 namespace {
 
@@ -95,16 +94,11 @@ void BM_UpdateFrame(benchmark::State& state, FillVariant variant) {
     TearDownDisplay();
 }
 
-void DrawReadout() {
-    static const LONG outline[8][2] = {{0, 24}, {0, 25}, {0, 26}, {1, 24}, {1, 26}, {2, 24}, {2, 25}, {2, 26}};
-    for (const auto& at : outline) DrawLabelNumber("FPS:", SHOWN_FPS, at[0], at[1], 0x0909FF, g_pWork);
-    DrawLabelNumber("FPS:", SHOWN_FPS, 1, 25, 0xFFFFFF, g_pWork);
-}
-
+// The frame's own read-out, of SHOWN_FPS.
 void BM_ReadOut(benchmark::State& state) {
     SetUpDisplay();
     for (auto _ : state) {
-        DrawReadout();
+        ::DrawReadout();
         benchmark::ClobberMemory();
     }
     TearDownDisplay();

@@ -8,7 +8,8 @@ extern IDirectDraw4* g_pDD;
 extern IDirectDrawSurface4* g_pDDSPrimary;
 extern IDirectDrawSurface4* g_pDDSBack;
 
-// The one-time start-up, in its fixed order. Returns 0.
+// The one-time start-up, in its fixed order. Returns 0, or 1 when the work
+// buffer or the display cannot be had (the user has then been told why).
 int AppInit();
 // 1 when the surface stores RGB565, else 0.
 WORD DetectPixelFormat(IDirectDrawSurface4* surface);

@@ -30,12 +30,6 @@ struct Offset {
 };
 constexpr Offset kOutlineOffsets[8] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
 
-void DrawReadout() {
-    for (const Offset& o : kOutlineOffsets)
-        DrawLabelNumber(kLabel, g_nFPS, kLabelX + o.dx, kLabelY + o.dy, kOutline, g_pWork);
-    DrawLabelNumber(kLabel, g_nFPS, kLabelX, kLabelY, kText, g_pWork);
-}
-
 void FlipToScreen() {
     HRESULT hr;
     do {
@@ -52,6 +46,12 @@ void FlipToScreen() {
 }
 
 } // namespace
+
+void DrawReadout() {
+    for (const Offset& o : kOutlineOffsets)
+        DrawLabelNumber(kLabel, g_nFPS, kLabelX + o.dx, kLabelY + o.dy, kOutline, g_pWork);
+    DrawLabelNumber(kLabel, g_nFPS, kLabelX, kLabelY, kText, g_pWork);
+}
 
 void UpdateFrame() {
     UpdateTicks();

@@ -7,3 +7,6 @@ extern LONG g_nFrameCount;
 extern LONG g_nFPS;
 
 void UpdateFrame();
+// The frame's outlined "FPS:" read-out of g_nFPS, drawn into the work
+// buffer: eight outline copies, then the text on top.
+void DrawReadout();

@@ -9,14 +9,9 @@ build=${2:-build}
 bin="$build/bin"
 [ -x "$bin/quorvel" ] || { echo "soak: $bin/quorvel is missing; build first" >&2; exit 2; }
 
-display=""
-for n in $(seq 140 159); do
-    if [ ! -e "/tmp/.X$n-lock" ] && ! pgrep -f "Xvfb :$n " >/dev/null; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "soak: no free X display number" >&2; exit 2; }
-
-Xvfb "$display" -nolock -nolisten tcp -screen 0 640x480x16 >/dev/null 2>&1 &
-xvfb=$!
+. scripts/lib/xserver.sh
+start_xserver 640x480x16 || exit 2
+display=$XSERVER_DISPLAY
 # The program ends first (SIGTERM closes it through its clean-up), then its
 # X server.
 cleanup() {
@@ -24,10 +19,9 @@ cleanup() {
         kill "$app" 2>/dev/null || true
         wait "$app" 2>/dev/null || true
     fi
-    kill "$xvfb" 2>/dev/null || true
+    stop_xserver
 }
 trap cleanup EXIT
-for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 (cd "$bin" && DISPLAY=$display SDL_RENDER_VSYNC=0 exec ./quorvel) &
 app=$!

@@ -7,6 +7,7 @@
 
 #include "pixels/pixel_format.h"
 #include "text/font.h"
+#include "text/font_format.h"
 
 namespace {
 
@@ -70,19 +71,17 @@ int DrawAsciiGlyph(char code, LONG x, LONG y, DWORD color, WORD* buffer, const B
                    WORD width) {
     const WORD pixel = ColorToPixel(color);
     if (!CellFits(x, y, width, height)) return 0;
-    const LONG record = static_cast<LONG>(static_cast<unsigned char>(code)) - 32;
-    if (record < 0 || record >= 128) return 0;
+    const LONG record = font_format::EmRecord(static_cast<unsigned char>(code));
+    if (record < 0 || record >= font_format::kEmCodeCount) return 0;
     return DrawGlyphRecord(record, x, y, pixel, buffer, font, height, width);
 }
 
 int DrawBig5Glyph(DWORD code, LONG x, LONG y, DWORD color, WORD* buffer, const BYTE* font, WORD size) {
     const WORD pixel = ColorToPixel(color);
     if (!CellFits(x, y, size, size)) return 0;
-    // Each lead byte from 0xA1 owns a run of 157 records: trail bytes
-    // 0x40-0x7E take places 0-62, 0xA1-0xFE places 63-156.
-    const LONG lead = static_cast<LONG>((code >> 8) & 0xFF);
-    const LONG trail = static_cast<LONG>(code & 0xFF);
-    const LONG record = 157 * (lead - 0xA1) + (trail & 0x80 ? trail - 0x62 : trail - 0x40);
+    const int lead = static_cast<int>((code >> 8) & 0xFF);
+    const int trail = static_cast<int>(code & 0xFF);
+    const LONG record = font_format::CmRecord(lead, trail);
     if (record == 0) return 0; // the full-width space 0xA140 holds its place but is never drawn
     return DrawGlyphRecord(record, x, y, pixel, buffer, font, size, size);
 }

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "text/font.h"
+#include "text/font_format.h"
 #include "text/text.h"
 
 namespace {
@@ -61,13 +62,14 @@ LONG DrawNumber(LONG value, LONG x, LONG y, DWORD color, WORD* buffer) {
     for (int i = 0; i < 10; ++i) {
         const char c = digits[i];
         if (c < 0x20) return 0;
-        DrawAsciiGlyph(c, PenToLong(static_cast<int64_t>(x) + 7 * i), y, color, buffer, g_pEmFont, 12, 6);
+        DrawAsciiGlyph(c, PenToLong(static_cast<int64_t>(x) + 7 * i), y, color, buffer, g_pEmFont,
+                       font_format::kEmCellHeight, font_format::kEmCellWidth);
     }
     return 1;
 }
 
 LONG DrawLabelNumber(const char* label, LONG value, LONG x, LONG y, DWORD color, WORD* buffer) {
-    DrawString(label, x, y, color, buffer, 12, 6);
+    DrawString(label, x, y, color, buffer, font_format::kEmCellHeight, font_format::kEmCellWidth);
     // The number moves 7 pixels per label byte, whatever glyphs the bytes made.
     return DrawNumber(value, PenToLong(static_cast<int64_t>(x) + 7 * static_cast<int64_t>(BoundedStrLen(label))), y,
                       color, buffer);

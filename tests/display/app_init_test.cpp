@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "tests/fake/program_globals.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -128,18 +127,14 @@ TEST_F(AppInitTest, ASetBufferIsNotMadeAgainAndSetFontsAreNotReadAgain) {
 }
 
 TEST_F(AppInitTest, AMissingFontIsShownAndTheDisplayIsTakenOverAgain) {
-    const auto dir = std::filesystem::temp_directory_path() / ("quorvel-appinit-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(dir); // neither font file here
+    testing_support::TempFolder folder("appinit");
+    ASSERT_TRUE(folder.Enter()); // neither font file here
     FreeFontBlock(g_pCmFont);
     g_pCmFont = nullptr;
     FreeFontBlock(g_pEmFont);
     g_pEmFont = nullptr;
 
     EXPECT_EQ(AppInit(), 0);
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(dir);
 
     EXPECT_EQ(fake::state().messageBoxes, (std::vector<std::string>{"Error!! Cm not find!", "Error!! Em not find!"}));
     EXPECT_EQ(fake::state().Count("DirectDrawCreate"), 2);

@@ -10,6 +10,7 @@
 #include "display/display.h"
 #include "pixels/pixel_format.h"
 #include "tests/fake/fake_platform.h"
+#include "tests/fake/program_globals.h"
 
 namespace {
 
@@ -18,14 +19,8 @@ protected:
     void SetUp() override { Clear(); }
     void TearDown() override { Clear(); }
 
-    static void Clear() {
-        fake::Reset();
-        std::free(g_pBackground);
-        g_pBackground = nullptr;
-        g_pDD = nullptr;
-        g_pDDSPrimary = nullptr;
-        g_pDDSBack = nullptr;
-    }
+    // Also at the top of each case of a table.
+    static void Clear() { ResetProgramGlobals(); }
 
     static fake::State& St() { return fake::state(); }
 

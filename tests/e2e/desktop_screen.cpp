@@ -35,10 +35,17 @@ int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
 } // namespace
 
-DesktopScreen::DesktopScreen(const testing_support::ScreenShape& shape) : shape_(shape) {
-    if (server_.Start(shape)) display_ = XOpenDisplay(server_.display().c_str());
+bool DesktopScreen::Start(const testing_support::ScreenShape& shape) {
+    shape_ = shape;
+    if (!server_.Start(shape)) {
+        failure_ = server_.failure();
+        return false;
+    }
+    display_ = XOpenDisplay(server_.display().c_str());
+    if (!display_) failure_ = "cannot connect to " + server_.display();
     // Windows of the program come and go while the tests look at them.
     XSetErrorHandler(IgnoreErrors);
+    return display_ != nullptr;
 }
 
 DesktopScreen::~DesktopScreen() {

@@ -21,12 +21,15 @@ struct Rect {
 
 class DesktopScreen {
 public:
-    explicit DesktopScreen(const testing_support::ScreenShape& shape);
+    DesktopScreen() = default;
     ~DesktopScreen();
     DesktopScreen(const DesktopScreen&) = delete;
     DesktopScreen& operator=(const DesktopScreen&) = delete;
 
-    bool Ready() const { return display_ != nullptr; }
+    // True once the server runs and this side is connected; failure() says
+    // why not.
+    bool Start(const testing_support::ScreenShape& shape);
+    const std::string& failure() const { return failure_; }
     const std::string& Name() const { return server_.display(); }
     int Width() const { return shape_.width; }
     int Height() const { return shape_.height; }
@@ -55,6 +58,7 @@ private:
     testing_support::ScreenShape shape_;
     testing_support::XvfbServer server_;
     Display* display_ = nullptr;
+    std::string failure_;
 };
 
 } // namespace e2e

@@ -17,6 +17,9 @@
 #include "tests/e2e/desktop_screen.h"
 #include "tests/e2e/expected_frame.h"
 #include "tests/e2e/program_fixture.h"
+#include "tests/support/monotonic_clock.h"
+#include "tests/support/needs.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -25,9 +28,7 @@ using e2e::Program;
 using e2e::Rect;
 using testing_support::ScreenShape;
 
-// Bounds that only guard against hangs; every wait ends on its condition.
-constexpr int kPolls = 300;
-constexpr useconds_t kPollUs = 50 * 1000;
+using testing_support::WaitUntil;
 
 ScreenShape Shape(int width, int height, int depth, bool windowManager = false) {
     ScreenShape shape;
@@ -72,18 +73,19 @@ protected:
     // 15/31 of full everywhere in it.
     static bool FrameShown(const DesktopScreen& screen) { return (screen.PixelAt(40, screen.Height() - 40) >> 16) >= 112; }
     static bool WaitForFrame(const DesktopScreen& screen, Program& program) {
-        for (int i = 0; i < kPolls && program.Running(); ++i, usleep(kPollUs))
-            if (screen.FindByClass("QV") && FrameShown(screen)) return true;
-        return false;
+        bool shown = false;
+        WaitUntil([&] {
+            shown = screen.FindByClass("QV") && FrameShown(screen);
+            return shown || !program.Running();
+        });
+        return shown;
     }
     static int Xdo(const DesktopScreen& screen, std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), "xdotool");
-        return testing_support::RunCommand(arguments, {"DISPLAY=" + screen.Name()}, 10000);
+        return testing_support::RunCommand(arguments, {"DISPLAY=" + screen.Name()}, testing_support::kHangGuardMs);
     }
     static bool WaitForPlacement(const DesktopScreen& screen, Window window, const Rect& wanted) {
-        for (int i = 0; i < kPolls; ++i, usleep(kPollUs))
-            if (screen.Placement(window) == wanted) return true;
-        return false;
+        return WaitUntil([&] { return screen.Placement(window) == wanted; });
     }
 };
 
@@ -92,8 +94,9 @@ protected:
 class TakeoverTest : public DesktopTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(TakeoverTest, FillsTheScreenFromTheCornerScaledWithoutCursorOrPointerMoves) {
-    DesktopScreen screen(Shape(1024, 768, 24, GetParam()));
-    if (!screen.Ready()) GTEST_SKIP() << "Xvfb or openbox is not installed";
+    QUORVEL_NEED_PROGRAM("xdotool");
+    DesktopScreen screen;
+    QUORVEL_START_X(screen, Shape(1024, 768, 24, GetParam()));
     screen.MovePointer(400, 300);
     auto program = StartOn(screen);
     ASSERT_TRUE(WaitForFrame(screen, *program)) << program->ErrorOutput();
@@ -105,11 +108,11 @@ TEST_P(TakeoverTest, FillsTheScreenFromTheCornerScaledWithoutCursorOrPointerMove
     // run from the top-left to the bottom-right corner.
     const std::vector<uint32_t> expected = e2e::TintedFrameRgb(QUORVEL_BACK_DIB);
     ASSERT_EQ(expected.size(), 640u * 480u);
-    bool settled = false;
-    for (int i = 0; i < kPolls && !settled; ++i, usleep(kPollUs)) {
+    int checked = 0, wrong = 0;
+    std::string firstWrong;
+    const bool settled = WaitUntil([&] {
         const std::vector<uint32_t> shot = screen.Shot();
-        int checked = 0, wrong = 0;
-        std::string firstWrong;
+        checked = wrong = 0;
         for (int fy = 41; fy < 479; fy += 7)
             for (int fx = 1; fx < 639; fx += 7) {
                 const uint32_t colour = expected[fy * 640 + fx];
@@ -126,21 +129,17 @@ TEST_P(TakeoverTest, FillsTheScreenFromTheCornerScaledWithoutCursorOrPointerMove
                     firstWrong = text;
                 }
             }
-        ASSERT_GT(checked, 100);
-        settled = wrong == 0;
-        if (!settled && i + 1 == kPolls)
-            ADD_FAILURE() << wrong << " of " << checked << " samples wrong; " << firstWrong;
-    }
+        return checked > 100 && wrong == 0;
+    });
+    EXPECT_TRUE(settled) << wrong << " of " << checked << " samples wrong; " << firstWrong;
 
-    bool hidden = false;
-    for (int i = 0; i < kPolls && !hidden; ++i, usleep(kPollUs)) hidden = screen.CursorHidden();
-    EXPECT_TRUE(hidden) << "the cursor shows over the frame";
+    EXPECT_TRUE(WaitUntil([&] { return screen.CursorHidden(); })) << "the cursor shows over the frame";
     int x = 0, y = 0;
     screen.Pointer(&x, &y);
     EXPECT_EQ(x * 10000 + y, 400 * 10000 + 300) << "the start moved the pointer to (" << x << ", " << y << ")";
 
     ASSERT_EQ(Xdo(screen, {"key", "a"}), 0);
-    EXPECT_EQ(program->WaitExit(10000), std::optional<int>(0));
+    EXPECT_EQ(program->WaitExit(testing_support::kHangGuardMs), std::optional<int>(0));
     screen.Pointer(&x, &y);
     EXPECT_EQ(x * 10000 + y, 400 * 10000 + 300) << "the exit moved the pointer to (" << x << ", " << y << ")";
 }
@@ -153,8 +152,9 @@ INSTANTIATE_TEST_SUITE_P(Desktops, TakeoverTest, ::testing::Values(false, true),
 // ---- Hidden, other displays ------------------------------------------------
 
 TEST_F(DesktopTest, MinimisedItRestsAndRestoredTheFrameIsBackAtOnce) {
-    DesktopScreen screen(Shape(640, 480, 16, true));
-    if (!screen.Ready()) GTEST_SKIP() << "Xvfb or openbox is not installed";
+    QUORVEL_NEED_PROGRAM("xdotool");
+    DesktopScreen screen;
+    QUORVEL_START_X(screen, Shape(640, 480, 16, true));
     auto program = StartOn(screen);
     ASSERT_TRUE(WaitForFrame(screen, *program)) << program->ErrorOutput();
     const Window window = screen.FindByClass("QV");
@@ -162,9 +162,7 @@ TEST_F(DesktopTest, MinimisedItRestsAndRestoredTheFrameIsBackAtOnce) {
     ASSERT_GT(pid, 0);
 
     ASSERT_EQ(Xdo(screen, {"windowminimize", "--sync", std::to_string(window)}), 0);
-    bool iconic = false;
-    for (int i = 0; i < kPolls && !iconic; ++i, usleep(kPollUs)) iconic = screen.Iconic(window);
-    ASSERT_TRUE(iconic);
+    ASSERT_TRUE(WaitUntil([&] { return screen.Iconic(window); }));
     // Resting is the behaviour under test: its CPU time over a few seconds
     // of the wall clock. Composing for nobody took a whole core; resting on
     // the window's events takes next to nothing. The bound is generous.
@@ -180,9 +178,10 @@ TEST_F(DesktopTest, MinimisedItRestsAndRestoredTheFrameIsBackAtOnce) {
 }
 
 TEST_F(DesktopTest, OneInstancePerDisplayAndASecondStartOnTheSameDisplayRaisesTheFirst) {
-    DesktopScreen first(Shape(640, 480, 16, true));
-    DesktopScreen second(Shape(640, 480, 16));
-    if (!first.Ready() || !second.Ready()) GTEST_SKIP() << "Xvfb or openbox is not installed";
+    QUORVEL_NEED_PROGRAM("xdotool");
+    DesktopScreen first, second;
+    QUORVEL_START_X(first, Shape(640, 480, 16, true));
+    QUORVEL_START_X(second, Shape(640, 480, 16));
     auto onFirst = StartOn(first);
     ASSERT_TRUE(WaitForFrame(first, *onFirst)) << onFirst->ErrorOutput();
     const Window window = first.FindByClass("QV");
@@ -196,7 +195,7 @@ TEST_F(DesktopTest, OneInstancePerDisplayAndASecondStartOnTheSameDisplayRaisesTh
     EXPECT_TRUE(first.Iconic(window));
 
     auto again = StartOn(first);
-    EXPECT_EQ(again->WaitExit(10000), std::optional<int>(0));
+    EXPECT_EQ(again->WaitExit(testing_support::kHangGuardMs), std::optional<int>(0));
     EXPECT_TRUE(WaitForFrame(first, *onFirst)) << "the first instance was not raised";
     EXPECT_FALSE(first.Iconic(window));
     EXPECT_TRUE(onSecond->Running());
@@ -205,8 +204,9 @@ TEST_F(DesktopTest, OneInstancePerDisplayAndASecondStartOnTheSameDisplayRaisesTh
 // ---- First paint --------------------------------------------------------------
 
 TEST_F(DesktopTest, NothingWhiteFromTheMapToTheFirstFrameNorBehindAMessageBox) {
-    DesktopScreen screen(Shape(1024, 768, 24, true));
-    if (!screen.Ready()) GTEST_SKIP() << "Xvfb or openbox is not installed";
+    QUORVEL_NEED_PROGRAM("xdotool");
+    DesktopScreen screen;
+    QUORVEL_START_X(screen, Shape(1024, 768, 24, true));
     // A copy of the program in a folder without the font files (it looks
     // for them beside itself too): each missing file shows a message box
     // before the first frame.
@@ -218,7 +218,8 @@ TEST_F(DesktopTest, NothingWhiteFromTheMapToTheFirstFrameNorBehindAMessageBox) {
     int shots = 0, boxes = 0;
     Window lastBox = 0;
     bool framed = false;
-    for (int i = 0; i < 4 * kPolls && !framed && program->Running(); ++i) {
+    const long long deadline = testing_support::NowMs() + testing_support::kHangGuardMs;
+    while (!framed && program->Running() && testing_support::NowMs() < deadline) {
         const Window box = screen.FindByName("Error");
         // Where the window stood before the shot: it only grows from there.
         const Window window = screen.FindByClass("QV");
@@ -261,23 +262,25 @@ TEST_F(DesktopTest, NothingWhiteFromTheMapToTheFirstFrameNorBehindAMessageBox) {
 // ---- Odd screens, signals ---------------------------------------------------
 
 TEST_F(DesktopTest, OnAnEightBitScreenItSaysWhyAndEndsWithOne) {
-    DesktopScreen screen(Shape(640, 480, 8));
-    if (!screen.Ready()) GTEST_SKIP() << "Xvfb is not installed";
+    QUORVEL_NEED_PROGRAM("xdotool");
+    DesktopScreen screen;
+    QUORVEL_START_X(screen, Shape(640, 480, 8));
     auto program = StartOn(screen);
     // Its message comes in a box (dismissed here), or on stderr where no box
     // can be shown; either way it ends by itself.
     std::optional<int> exit;
-    for (int i = 0; i < kPolls && !exit; ++i, usleep(kPollUs)) {
+    WaitUntil([&] {
         if (const Window box = screen.FindByName("Error")) Xdo(screen, {"key", "--window", std::to_string(box), "Return"});
         exit = program->WaitExit(0);
-    }
+        return exit.has_value();
+    });
     EXPECT_EQ(exit, std::optional<int>(1));
     EXPECT_NE(program->ErrorOutput().find("display " + screen.Name()), std::string::npos) << program->ErrorOutput();
 }
 
 TEST_F(DesktopTest, AClosedTerminalEndsItThroughItsCleanUp) {
-    DesktopScreen screen(Shape(640, 480, 16));
-    if (!screen.Ready()) GTEST_SKIP() << "Xvfb is not installed";
+    DesktopScreen screen;
+    QUORVEL_START_X(screen, Shape(640, 480, 16));
     auto program = StartOn(screen);
     ASSERT_TRUE(WaitForFrame(screen, *program)) << program->ErrorOutput();
     const int pid = screen.ProcessOf(screen.FindByClass("QV"));
@@ -285,12 +288,12 @@ TEST_F(DesktopTest, AClosedTerminalEndsItThroughItsCleanUp) {
     ASSERT_EQ(kill(pid, SIGHUP), 0);
     // Killed by the signal it would end with 129; the close request's way
     // through the window's destruction ends with 0.
-    EXPECT_EQ(program->WaitExit(10000), std::optional<int>(0));
+    EXPECT_EQ(program->WaitExit(testing_support::kHangGuardMs), std::optional<int>(0));
 }
 
 TEST_F(DesktopTest, ADisplayThatCannotBeOpenedIsNamedOnStderr) {
     Program program(e2e::kBinDir, ":64999", {"XDG_RUNTIME_DIR=" + runtimeDir_});
-    EXPECT_EQ(program.WaitExit(10000), std::optional<int>(1));
+    EXPECT_EQ(program.WaitExit(testing_support::kHangGuardMs), std::optional<int>(1));
     const std::string err = program.ErrorOutput();
     EXPECT_NE(err.find("display :64999: SDL "), std::string::npos) << err;
     EXPECT_NE(err.find("DirectDrawCreate FAILED"), std::string::npos) << err;

@@ -2,8 +2,6 @@
 // it twice at once.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include "tests/e2e/program_fixture.h"
 
 namespace {
@@ -11,29 +9,30 @@ namespace {
 using FaultsTest = e2e::ProgramTest;
 
 TEST_F(FaultsTest, AfterMinimisingAndRestoringThePictureComesBack) {
-    e2e::XServer x(16);
-    ASSERT_TRUE(x.Ready());
-    if (!x.StartWindowManager()) GTEST_SKIP() << "openbox is not installed";
+    QUORVEL_NEED_PROGRAM("xdotool");
+    e2e::XServer x;
+    QUORVEL_START_X(x, {640, 480, 16, true});
     auto program = Start(x);
     ASSERT_TRUE(WaitForWindow(x, *program)) << program->ErrorOutput();
     const std::string id = std::to_string(x.FindWindowByClass("QV"));
-    const uint16_t shown = x.Screenshot()[240 * 640 + 320];
+    const int shown = x.CentreWord();
 
     ASSERT_EQ(Xdotool(x, {"windowminimize", "--sync", id}), 0);
-    usleep(300 * 1000);
-    EXPECT_NE(x.Screenshot()[240 * 640 + 320], shown) << "the frame is still on the screen while minimised";
+    EXPECT_TRUE(testing_support::WaitUntil([&] {
+        const int now = x.CentreWord();
+        return now >= 0 && now != shown;
+    })) << "the frame is still on the screen while minimised";
     EXPECT_TRUE(program->Running());
 
     ASSERT_EQ(Xdotool(x, {"windowactivate", "--sync", id}), 0);
-    bool back = false;
-    for (int i = 0; i < 100 && !back; ++i, usleep(50 * 1000)) back = x.Screenshot()[240 * 640 + 320] == shown;
-    EXPECT_TRUE(back) << "the picture did not come back after restoring";
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return x.CentreWord() == shown; }))
+        << "the picture did not come back after restoring";
     EXPECT_TRUE(program->Running());
 }
 
 TEST_F(FaultsTest, AfterTheFirstInstanceIsKilledANewStartRunsAsTheFirst) {
-    e2e::XServer x(16);
-    ASSERT_TRUE(x.Ready());
+    e2e::XServer x;
+    QUORVEL_START_X(x, {640, 480, 16});
     auto first = Start(x);
     ASSERT_TRUE(WaitForWindow(x, *first)) << first->ErrorOutput();
     first->Kill();
@@ -44,16 +43,21 @@ TEST_F(FaultsTest, AfterTheFirstInstanceIsKilledANewStartRunsAsTheFirst) {
 }
 
 TEST_F(FaultsTest, TwoStartsAtTheSameMomentLeaveExactlyOneRunning) {
-    e2e::XServer x(16);
-    ASSERT_TRUE(x.Ready());
+    e2e::XServer x;
+    QUORVEL_START_X(x, {640, 480, 16});
     auto a = Start(x);
     auto b = Start(x);
-    // One of them finds the other's lock and ends with 0; the other runs on.
+    // One of them finds the other's lock and ends with 0; the other runs on
+    // and shows its frames.
     std::optional<int> ended;
-    for (int i = 0; i < 100 && !ended; ++i, usleep(50 * 1000)) ended = a->Running() ? b->WaitExit(0) : a->WaitExit(0);
+    ASSERT_TRUE(testing_support::WaitUntil([&] {
+        ended = a->Running() ? b->WaitExit(0) : a->WaitExit(0);
+        return ended.has_value();
+    })) << "both still run";
     EXPECT_EQ(ended, std::optional<int>(0));
-    usleep(500 * 1000);
-    EXPECT_NE(a->Running(), b->Running());
+    e2e::Program& survivor = a->Running() ? *a : *b;
+    EXPECT_TRUE(WaitForWindow(x, survivor)) << survivor.ErrorOutput();
+    EXPECT_TRUE(a->Running() != b->Running()) << "the first start did not run on";
 }
 
 } // namespace

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -55,14 +53,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         tree_ = std::make_unique<testing_support::InstalledTree>();
         ASSERT_TRUE(tree_->Installed()) << tree_->Log();
-        char pattern[] = "/tmp/quorvel-elsewhere-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        elsewhere_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!elsewhere_.empty()) std::filesystem::remove_all(elsewhere_, ec);
-        ProgramTest::TearDown();
+        ASSERT_NE(elsewhere_, "");
     }
     // The program in `binDir`, started in the empty folder.
     std::unique_ptr<e2e::Program> StartFromElsewhere(const e2e::XServer& x, const std::string& binDir) {
@@ -72,20 +63,19 @@ protected:
     }
 
     std::unique_ptr<testing_support::InstalledTree> tree_;
-    std::string elsewhere_;
+    testing_support::TempFolder elsewhereFolder_{"elsewhere"};
+    const std::string elsewhere_ = elsewhereFolder_.path();
 };
 
 TEST_F(InstalledProgramTest, FromAnEmptyFolderItFindsItsFontsAndShowsTheReadOut) {
-    e2e::XServer x(16);
-    ASSERT_TRUE(x.Ready());
+    e2e::XServer x;
+    QUORVEL_START_X(x, {640, 480, 16});
     auto program = StartFromElsewhere(x, tree_->At("bin"));
     ASSERT_TRUE(WaitForWindow(x, *program)) << program->ErrorOutput();
 
     const std::vector<uint8_t> em = ReadFile(tree_->At("share/quorvel/Em.T"));
-    std::string number;
-    for (int i = 0; i < 200 && number.empty(); ++i, usleep(50 * 1000))
-        number = e2e::ReadNumber(x.Screenshot(), em, 0xFFFF);
-    EXPECT_FALSE(number.empty()) << "no read-out on the screen: the fonts were not found";
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return !e2e::ReadNumber(x.Screenshot(), em, 0xFFFF).empty(); }))
+        << "no read-out on the screen: the fonts were not found";
     EXPECT_EQ(OtherWindowsShown(x), 0) << "a message box is shown";
     EXPECT_TRUE(program->Running());
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere_));
@@ -98,11 +88,11 @@ TEST_F(InstalledProgramTest, WithoutItsShareFolderItSaysTheFontIsMissing) {
     std::filesystem::create_directory(bin);
     std::filesystem::copy_file(tree_->At("bin/quorvel"), bin + "/quorvel");
     std::filesystem::permissions(bin + "/quorvel", std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
-    e2e::XServer x(16);
-    ASSERT_TRUE(x.Ready());
+    e2e::XServer x;
+    QUORVEL_START_X(x, {640, 480, 16});
     auto program = StartFromElsewhere(x, bin);
     bool box = false;
-    for (int i = 0; i < 300 && !box && program->Running(); ++i, usleep(50 * 1000)) box = OtherWindowsShown(x) > 0;
+    testing_support::WaitUntil([&] { return (box = OtherWindowsShown(x) > 0) || !program->Running(); });
     EXPECT_TRUE(box) << program->ErrorOutput();
 }
 

@@ -2,7 +2,6 @@
 
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -12,10 +11,7 @@ namespace e2e {
 
 Program::Program(const std::string& binDir, const std::string& display, const std::vector<std::string>& extraEnv,
                  const std::string& workDir) {
-    char tmpl[] = "/tmp/quorvel-e2e-XXXXXX";
-    const int fd = mkstemp(tmpl);
-    if (fd >= 0) close(fd);
-    errPath_ = tmpl;
+    errPath_ = errFolder_.Join("stderr");
     testing_support::ChildOptions options;
     options.env = {"MESA_SHADER_CACHE_DISABLE=true"};
     if (display.empty()) options.unset = {"DISPLAY"};
@@ -29,10 +25,9 @@ Program::Program(const std::string& binDir, const std::string& display, const st
     child_.CloseInput();
 }
 
-Program::~Program() {
-    // The child ends with its whole group when it still runs.
-    unlink(errPath_.c_str());
-}
+// The child ends with its whole group when it still runs; then its stderr
+// goes with the folder.
+Program::~Program() = default;
 
 std::optional<int> Program::WaitExit(int milliseconds) {
     if (!exitCode_) {

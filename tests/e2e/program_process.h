@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
 
 namespace e2e {
 
@@ -31,8 +32,9 @@ public:
     std::string ErrorOutput() const;
 
 private:
-    testing_support::ChildProcess child_;
+    testing_support::TempFolder errFolder_{"e2e"};
     std::string errPath_;
+    testing_support::ChildProcess child_; // ends before its folder goes
     std::optional<int> exitCode_;
 };
 

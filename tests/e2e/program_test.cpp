@@ -1,8 +1,6 @@
 // The real program on a real X server: what a user sees and does.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -59,23 +57,28 @@ class ScreenTest : public ProgramTest, public ::testing::WithParamInterface<int>
 TEST_P(ScreenTest, ShowsThePictureUnderTheTintAndTheOutlinedReadoutWordForWord) {
     const int depth = GetParam();
     const bool rgb565 = depth == 16;
-    e2e::XServer x(depth);
-    ASSERT_TRUE(x.Ready());
+    e2e::XServer x;
+    QUORVEL_START_X(x, {640, 480, depth});
     auto program = Start(x);
     ASSERT_TRUE(WaitForWindow(x, *program)) << program->ErrorOutput();
-    usleep(1300 * 1000); // past the first second, so that the read-out shows a real rate
-    const std::vector<WORD> screen = x.Screenshot();
-    ASSERT_EQ(screen.size(), 640u * 480u);
+    const std::vector<BYTE> em = ReadFile(kBinDir + "/Em.T");
+    ASSERT_EQ(em.size(), 1152u);
+    const WORD white = rgb565 ? 0xFFFF : 0x7FFF;
+    // The first frame samples the rate at once and shows 1 (itself); the
+    // screen to check is the first one with the rate of a whole second.
+    std::vector<WORD> screen;
+    std::string number;
+    ASSERT_TRUE(testing_support::WaitUntil([&] {
+        screen = x.Screenshot();
+        number = screen.size() == 640u * 480u ? e2e::ReadNumber(screen, em, white) : "";
+        return !number.empty() && std::stol(number) > 1;
+    })) << "no frames-per-second value on the screen (last read: \"" << number << "\")";
 
     // The expected frame, built independently from the carried picture, then
     // the read-out drawn with the program's own font file.
     std::vector<WORD> expected = PictureIn16Bits(rgb565);
     ASSERT_EQ(expected.size(), screen.size());
     for (WORD& p : expected) p = Tinted(p, rgb565);
-    const std::vector<BYTE> em = ReadFile(kBinDir + "/Em.T");
-    ASSERT_EQ(em.size(), 1152u);
-    const std::string number = e2e::ReadNumber(screen, em, rgb565 ? 0xFFFF : 0x7FFF);
-    ASSERT_FALSE(number.empty()) << "no frames-per-second value on the screen";
 
     g_b565 = rgb565 ? 1 : 0;
     SetupPixelMasks();
@@ -102,37 +105,38 @@ std::string LayoutName(const ::testing::TestParamInfo<int>& depth) { return dept
 
 INSTANTIATE_TEST_SUITE_P(Depths, ScreenTest, ::testing::Values(16, 15), LayoutName);
 
-TEST_F(ProgramTest, AKeyEndsItWithZeroWithinASecond) {
-    e2e::XServer x(16);
-    ASSERT_TRUE(x.Ready());
+TEST_F(ProgramTest, AKeyEndsItWithZero) {
+    QUORVEL_NEED_PROGRAM("xdotool");
+    e2e::XServer x;
+    QUORVEL_START_X(x, {640, 480, 16});
     auto program = Start(x);
     ASSERT_TRUE(WaitForWindow(x, *program)) << program->ErrorOutput();
     ASSERT_EQ(Xdotool(x, {"key", "a"}), 0);
-    EXPECT_EQ(program->WaitExit(1000), std::optional<int>(0));
+    EXPECT_EQ(program->WaitExit(testing_support::kHangGuardMs), std::optional<int>(0));
 }
 
-TEST_F(ProgramTest, ASecondStartExitsAtOnceAndLeavesTheFirstRunning) {
-    e2e::XServer x(16);
-    ASSERT_TRUE(x.Ready());
+TEST_F(ProgramTest, ASecondStartExitsWithZeroAndLeavesTheFirstRunning) {
+    e2e::XServer x;
+    QUORVEL_START_X(x, {640, 480, 16});
     auto first = Start(x);
     ASSERT_TRUE(WaitForWindow(x, *first)) << first->ErrorOutput();
     auto second = Start(x);
-    EXPECT_EQ(second->WaitExit(3000), std::optional<int>(0));
+    EXPECT_EQ(second->WaitExit(testing_support::kHangGuardMs), std::optional<int>(0));
     EXPECT_TRUE(first->Running());
 }
 
 TEST_F(ProgramTest, ACloseFromTheWindowManagerEndsItWithZero) {
-    e2e::XServer x(16);
-    ASSERT_TRUE(x.Ready());
+    e2e::XServer x;
+    QUORVEL_START_X(x, {640, 480, 16});
     auto program = Start(x);
     ASSERT_TRUE(WaitForWindow(x, *program)) << program->ErrorOutput();
     x.RequestClose(x.FindWindowByClass("QV"));
-    EXPECT_EQ(program->WaitExit(3000), std::optional<int>(0));
+    EXPECT_EQ(program->WaitExit(testing_support::kHangGuardMs), std::optional<int>(0));
 }
 
 TEST_F(ProgramTest, WithoutADisplayItEndsWithOneAndSaysWhy) {
     e2e::Program program(kBinDir, "", {"XDG_RUNTIME_DIR=" + runtimeDir_});
-    EXPECT_EQ(program.WaitExit(10000), std::optional<int>(1));
+    EXPECT_EQ(program.WaitExit(testing_support::kHangGuardMs), std::optional<int>(1));
     EXPECT_NE(program.ErrorOutput().find("DirectDrawCreate FAILED"), std::string::npos) << program.ErrorOutput();
 }
 

@@ -2,12 +2,34 @@
 
 #include <X11/Xutil.h>
 
+#include "tests/support/screenshot.h"
+
 namespace e2e {
 
 XServer::XServer(int depth) {
     testing_support::ScreenShape shape;
     shape.depth = depth;
-    if (server_.Start(shape)) display_ = XOpenDisplay(server_.display().c_str());
+    Start(shape);
+}
+
+bool XServer::Start(const testing_support::ScreenShape& shape) {
+    if (!testing_support::ProgramExists("xwd")) { // every screenshot needs it
+        failure_ = "xwd is not installed (Debian package x11-apps)";
+        return false;
+    }
+    if (!server_.Start(shape)) {
+        failure_ = server_.failure();
+        return false;
+    }
+    display_ = XOpenDisplay(server_.display().c_str());
+    if (!display_) failure_ = "no connection to the server on " + server_.display();
+    return display_ != nullptr;
+}
+
+bool XServer::StartWindowManager() {
+    if (server_.StartWindowManager()) return true;
+    failure_ = server_.failure();
+    return false;
 }
 
 XServer::~XServer() {
@@ -15,16 +37,14 @@ XServer::~XServer() {
 }
 
 std::vector<uint16_t> XServer::Screenshot() const {
-    std::vector<uint16_t> words;
-    XImage* image = XGetImage(display_, DefaultRootWindow(display_), 0, 0, 640, 480, AllPlanes, ZPixmap);
-    if (!image) return words;
-    if (image->bits_per_pixel == 16) {
-        words.resize(640 * 480);
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x) words[y * 640 + x] = static_cast<uint16_t>(XGetPixel(image, x, y));
-    }
-    XDestroyImage(image);
-    return words;
+    testing_support::Screenshot shot;
+    if (!shot.Take(Name()) || shot.width != 640 || shot.height != 480) return {};
+    return shot.Words16();
+}
+
+int XServer::CentreWord() const {
+    const std::vector<uint16_t> screen = Screenshot();
+    return screen.empty() ? -1 : screen[240 * 640 + 320];
 }
 
 namespace {

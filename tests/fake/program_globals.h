@@ -22,14 +22,7 @@ inline void ResetProgramGlobals() {
     g_pDDSBack = nullptr;
     g_b565 = 0;
     g_dwPairMaskA = g_dwPairMaskB = 0;
-    std::free(g_pWork);
-    g_pWork = nullptr;
-    std::free(g_pBackground);
-    g_pBackground = nullptr;
-    FreeFontBlock(g_pEmFont);
-    g_pEmFont = nullptr;
-    FreeFontBlock(g_pCmFont);
-    g_pCmFont = nullptr;
+    FreeBuffers();
     for (int i = 0; i < TICK_COUNT; ++i) g_dwTickLast[i] = 0;
     ClearTicks();
     g_dwNow = 0;

@@ -14,8 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "pixels/pixel_format.h"
 #include "tests/fake/fake_platform.h"
+#include "tests/support/permission_checks.h"
+#include "tests/support/temp_folder.h"
 #include "text/font.h"
 #include "text/text.h"
 
@@ -37,8 +40,8 @@ void WriteFile(const char* name, size_t size, BYTE fill = 0xFF) {
     std::fclose(f);
 }
 
-// What lies under the font's name. Returns false when this row cannot be
-// made to fail for the user running the tests (root reads any file).
+// What lies under the font's name. Returns false when the entry could not be
+// made as the row means it.
 using Entry = std::function<bool(const char* name)>;
 
 Entry Sized(size_t size) {
@@ -55,10 +58,13 @@ bool Huge(const char* name) { // sparse: takes no disk space
     return made;
 }
 
+// Unreadable for the table's thread, root included (see RunTable).
 bool Unreadable(const char* name) {
     WriteFile(name, 100);
     chmod(name, 0);
-    return access(name, R_OK) != 0;
+    const int fd = open(name, O_RDONLY);
+    if (fd >= 0) close(fd);
+    return fd < 0;
 }
 
 bool Folder(const char* name) { return mkdir(name, 0755) == 0; }
@@ -75,27 +81,13 @@ struct Case {
 class HostileFonts : public ::testing::Test {
 protected:
     void SetUp() override {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        previous_ = cwd;
-        char dir[] = "/tmp/quorvel-hostile-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        folder_ = dir;
-        ASSERT_EQ(chdir(dir), 0);
+        ASSERT_TRUE(folder_.Enter());
         g_b565 = 1;
         SetupPixelMasks();
         screen_.assign(SCREEN_WIDTH * SCREEN_HEIGHT, 0);
     }
-    void TearDown() override {
-        ReleaseFonts();
-        ASSERT_EQ(chdir(previous_.c_str()), 0);
-        ASSERT_EQ(std::system(("chmod -R u+rwx '" + folder_ + "' && rm -rf '" + folder_ + "'").c_str()), 0);
-    }
-    static void ReleaseFonts() {
-        FreeFontBlock(g_pEmFont);
-        FreeFontBlock(g_pCmFont);
-        g_pEmFont = g_pCmFont = nullptr;
-    }
+    void TearDown() override { ReleaseFonts(); }
+    static void ReleaseFonts() { FreeBuffers(); }
     static void Clear(const char* name) {
         chmod(name, 0644);
         if (std::remove(name) != 0) rmdir(name);
@@ -154,6 +146,11 @@ protected:
             {"a dangling link", DanglingLink, -1},
             {"a link to a device", LinkToDevice, -1},
         };
+        // Root reads any file unless its thread gives up the capabilities
+        // that override permissions; then the unreadable row is one for root
+        // too.
+        testing_support::PermissionChecksOn permissionChecks;
+        std::string notMade;
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(name) + ": " + c.what);
             fake::Reset();
@@ -162,8 +159,7 @@ protected:
             Clear(other);
             WriteFile(other, 2 * (em ? CM_RECORD : EM_RECORD));
             if (!c.entry(name)) {
-                std::printf("[ SKIPPED  ] %s \"%s\": cannot be made to fail for this user (root reads any file)\n", name,
-                            c.what);
+                notMade += std::string(notMade.empty() ? "" : ", ") + "\"" + c.what + "\"";
                 continue;
             }
             LoadFonts();
@@ -181,9 +177,10 @@ protected:
             if (em) ExpectEmGlyphsInsideOnly();
             else ExpectCmGlyphsInsideOnly();
         }
+        if (!notMade.empty()) GTEST_SKIP() << "rows that this user cannot make as meant: " << notMade;
     }
 
-    std::string previous_, folder_;
+    testing_support::TempFolder folder_{"hostile"};
     std::vector<WORD> screen_;
 };
 

@@ -15,6 +15,7 @@
 
 #include "tests/install/installed_tree.h"
 #include "tests/support/child_process.h"
+#include "tests/support/needs.h"
 
 namespace {
 
@@ -63,8 +64,7 @@ TEST_F(InstallTest, TheCopyrightFileCarriesBothFontSourcesLicences) {
 
 TEST_F(InstallTest, TheDesktopEntryPassesTheValidatorAndStartsTheProgramByItsClass) {
     const std::string entry = tree.At("share/applications/quorvel.desktop");
-    if (!testing_support::ProgramExists("desktop-file-validate"))
-        GTEST_SKIP() << "desktop-file-validate (desktop-file-utils) is not installed";
+    QUORVEL_NEED_PROGRAM("desktop-file-validate");
     std::string said;
     // Errors make it fail; warnings and hints are printed with success, and
     // none is wanted either.
@@ -86,7 +86,7 @@ TEST_F(InstallTest, TheDesktopEntryPassesTheValidatorAndStartsTheProgramByItsCla
 }
 
 TEST_F(InstallTest, TheManualPageFormatsWithoutWarnings) {
-    if (!testing_support::ProgramExists("man")) GTEST_SKIP() << "man (man-db) is not installed";
+    QUORVEL_NEED_PROGRAM("man");
     std::string page;
     ASSERT_EQ(testing_support::RunWithErrors(
                   {"env", "MANWIDTH=80", "man", "--warnings", "-E", "UTF-8", "-l", tree.At("share/man/man1/quorvel.1.gz")},

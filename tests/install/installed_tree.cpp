@@ -1,9 +1,5 @@
 #include "tests/install/installed_tree.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
-
 #include "tests/support/child_process.h"
 
 namespace testing_support {
@@ -15,18 +11,12 @@ int RunWithErrors(const std::vector<std::string>& argv, int waitMs, std::string*
 }
 
 InstalledTree::InstalledTree() {
-    char pattern[] = "/tmp/quorvel-prefix-XXXXXX";
-    if (!mkdtemp(pattern)) {
+    if (prefix_.empty()) {
         log_ = "no temporary folder";
         return;
     }
-    prefix_ = pattern;
     installed_ = RunWithErrors({QUORVEL_CMAKE, "--install", QUORVEL_BUILD_DIR, "--prefix", prefix_}, 120000, &log_) == 0;
 }
 
-InstalledTree::~InstalledTree() {
-    std::error_code ec;
-    if (!prefix_.empty()) std::filesystem::remove_all(prefix_, ec);
-}
 
 } // namespace testing_support

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace testing_support {
 
 class InstalledTree {
 public:
     InstalledTree();
-    ~InstalledTree();
     InstalledTree(const InstalledTree&) = delete;
     InstalledTree& operator=(const InstalledTree&) = delete;
 
@@ -22,7 +23,8 @@ public:
     std::string At(const std::string& relative) const { return prefix_ + "/" + relative; }
 
 private:
-    std::string prefix_;
+    TempFolder folder_{"prefix"};
+    std::string prefix_ = folder_.path();
     std::string log_;
     bool installed_ = false;
 };

@@ -1,7 +1,6 @@
 // The Debian package that `cpack` makes from the build folder: its name,
 // what it carries and what it depends on.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <set>
@@ -11,6 +10,8 @@
 
 #include "tests/install/installed_tree.h"
 #include "tests/support/child_process.h"
+#include "tests/support/needs.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -19,15 +20,9 @@ using testing_support::RunWithErrors;
 class PackageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* tool : {"dpkg-deb", "dpkg-shlibdeps"})
-            if (!testing_support::ProgramExists(tool)) GTEST_SKIP() << tool << " (dpkg-dev) is not installed";
-        char pattern[] = "/tmp/quorvel-package-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+        QUORVEL_NEED_PROGRAM("dpkg-deb");
+        QUORVEL_NEED_PROGRAM("dpkg-shlibdeps");
+        ASSERT_NE(folder_, "");
     }
     // One field of the package's control data.
     std::string Field(const std::string& deb, const std::string& name) {
@@ -36,7 +31,8 @@ protected:
         while (!value.empty() && value.back() == '\n') value.pop_back();
         return value;
     }
-    std::string folder_;
+    testing_support::TempFolder made_{"package"};
+    const std::string folder_ = made_.path();
 };
 
 TEST_F(PackageTest, CarriesTheInstallationUnderUsrAndDependsOnItsLibraries) {

@@ -10,7 +10,7 @@
 #include "platform/posix/close_signals.h"
 #include "platform/posix/desktop_session.h"
 #include "platform/win32_api.h"
-#include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -31,10 +31,9 @@ TEST(DesktopSessionTest, EveryNameOfOneServerIsOneSession) {
 // The lock is one per user and desktop: a second holder on the same display
 // (under any of its names) finds it taken, one on another display does not.
 TEST(DesktopSessionTest, TheNamedLockIsPerDisplay) {
-    char pattern[] = "/tmp/quorvel-session-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string folder = pattern;
-    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    testing_support::TempFolder folder("session");
+    ASSERT_NE(folder.path(), "");
+    setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);
     const char* saved = getenv("DISPLAY");
     const std::string oldDisplay = saved ? saved : "";
 
@@ -51,7 +50,6 @@ TEST(DesktopSessionTest, TheNamedLockIsPerDisplay) {
     if (saved) setenv("DISPLAY", oldDisplay.c_str(), 1);
     else unsetenv("DISPLAY");
     unsetenv("XDG_RUNTIME_DIR");
-    testing_support::RunCommand({"rm", "-rf", folder}, {}, 10000);
 }
 
 class CloseSignalTest : public ::testing::TestWithParam<int> {};

@@ -11,13 +11,14 @@
 #include "platform/ddraw_api.h"
 #include "platform/sdl/display_objects.h"
 #include "screen_test.h"
+#include "tests/support/screenshot.h"
 
 namespace {
 
 using platform::Presenter;
 using testing_support::ScreenShape;
 
-constexpr int kWaitMs = 10000;
+constexpr int kWaitMs = testing_support::kHangGuardMs; // a hang guard, not a measure
 constexpr int kW = 640;
 constexpr int kH = 480;
 
@@ -67,45 +68,6 @@ void DrawPattern(IDirectDrawSurface4* back, int frame, bool rgb565) {
     back->Unlock(nullptr);
 }
 
-// A screenshot of the whole screen: xwd's header (big-endian fields) tells
-// the pixel size, row length and byte order of the raw pixels after it.
-class Screenshot {
-public:
-    bool Take(const std::string& display) {
-        if (testing_support::RunCommand({"xwd", "-root", "-silent"}, {"DISPLAY=" + display}, kWaitMs, &data_) != 0)
-            return false;
-        if (data_.size() < 100) return false;
-        auto field = [&](int i) {
-            const auto* p = reinterpret_cast<const unsigned char*>(data_.data()) + 4 * i;
-            return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-        };
-        width = field(4);
-        height = field(5);
-        lsbFirst = field(7) == 0;
-        bitsPerPixel = field(11);
-        bytesPerLine = field(12);
-        redMask = field(14);
-        greenMask = field(15);
-        blueMask = field(16);
-        offset_ = field(0) + field(19) * 12;
-        return data_.size() >= offset_ + size_t(bytesPerLine) * height;
-    }
-    uint32_t Raw(int x, int y) const {
-        const auto* p = reinterpret_cast<const unsigned char*>(data_.data()) + offset_ + size_t(y) * bytesPerLine +
-                        size_t(x) * (bitsPerPixel / 8);
-        uint32_t v = 0;
-        const int bytes = static_cast<int>(bitsPerPixel / 8);
-        for (int i = 0; i < bytes; ++i) v |= uint32_t(p[lsbFirst ? i : bytes - 1 - i]) << (8 * i);
-        return v;
-    }
-    uint32_t width = 0, height = 0, bitsPerPixel = 0, bytesPerLine = 0, redMask = 0, greenMask = 0, blueMask = 0;
-    bool lsbFirst = true;
-
-private:
-    std::string data_;
-    size_t offset_ = 0;
-};
-
 // A channel of a raw pixel scaled to 0..255, for screens whose format is not
 // the frame's (the renderer converts there).
 int Channel(uint32_t raw, uint32_t mask) {
@@ -132,9 +94,8 @@ class DisplayTest : public testing_support::ScreenTest, public ::testing::WithPa
 
 TEST_P(DisplayTest, FlippingPairShowsTheBackBufferInTheScreensLayout) {
     const DisplayCase& c = GetParam();
-    if (c.compare != DisplayCase::Compare::None && !testing_support::ProgramExists("xwd"))
-        GTEST_SKIP() << "xwd is missing";
-    if (!StartScreen(c.screen)) GTEST_SKIP() << "no Xvfb or openbox";
+    if (c.compare != DisplayCase::Compare::None) QUORVEL_NEED_PROGRAM("xwd");
+    QUORVEL_NEED(StartScreen(c.screen));
     HWND hwnd = testing_support::MakeWindow(kW, kH, true);
     ASSERT_NE(hwnd, nullptr);
     Display d;
@@ -180,8 +141,8 @@ TEST_P(DisplayTest, FlippingPairShowsTheBackBufferInTheScreensLayout) {
     EXPECT_EQ(display->PresentPath(), c.path);
 
     if (c.compare != DisplayCase::Compare::None) {
-        Screenshot shot;
-        ASSERT_TRUE(shot.Take(server().display()));
+        testing_support::Screenshot shot;
+        ASSERT_TRUE(shot.Take(server().display())) << shot.failure();
         ASSERT_EQ(shot.width, uint32_t(kW));
         ASSERT_EQ(shot.height, uint32_t(kH));
         int mismatches = 0;
@@ -228,8 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
 class LostSurfaceTest : public testing_support::ScreenTest {};
 
 TEST_F(LostSurfaceTest, LostWhileMinimisedAndRestoredWhenShownAgain) {
-    if (!testing_support::ProgramExists("xdotool")) GTEST_SKIP() << "xdotool is missing";
-    if (!StartScreen({640, 480, 16, true})) GTEST_SKIP() << "no Xvfb or openbox";
+    QUORVEL_NEED_PROGRAM("xdotool");
+    QUORVEL_NEED(StartScreen({640, 480, 16, true}));
     HWND hwnd = testing_support::MakeWindow(kW, kH, true);
     ASSERT_NE(hwnd, nullptr);
     Display d;

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 10000;
+constexpr int kWaitMs = testing_support::kHangGuardMs; // a hang guard, not a measure
 
 class FindWindowTest : public testing_support::ScreenTest {
 protected:
@@ -38,12 +38,12 @@ int StackPosition(::Display* display, Window window) {
 }
 
 TEST_F(FindWindowTest, NothingToFindWithoutTheWindow) {
-    if (!StartScreen({})) GTEST_SKIP() << "no Xvfb";
+    QUORVEL_NEED(StartScreen({}));
     EXPECT_EQ(Activate(), "none\n");
 }
 
 TEST_F(FindWindowTest, RaisesTheWindowAboveAnotherWithoutAWindowManager) {
-    if (!StartScreen({})) GTEST_SKIP() << "no Xvfb";
+    QUORVEL_NEED(StartScreen({}));
     HWND hwnd = testing_support::MakeWindow(640, 480, true);
     ASSERT_NE(hwnd, nullptr);
     const Window ours = testing_support::XWindowOf(hwnd);
@@ -62,7 +62,7 @@ TEST_F(FindWindowTest, RaisesTheWindowAboveAnotherWithoutAWindowManager) {
 }
 
 TEST_F(FindWindowTest, RestoresTheMinimisedWindowUnderAWindowManager) {
-    if (!StartScreen({640, 480, 16, true})) GTEST_SKIP() << "no Xvfb or openbox";
+    QUORVEL_NEED(StartScreen({640, 480, 16, true}));
     HWND hwnd = testing_support::MakeWindow(640, 480, true);
     ASSERT_NE(hwnd, nullptr);
     ShowWindow(hwnd, SW_SHOWMINIMIZED);

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 10000;
+constexpr int kWaitMs = testing_support::kHangGuardMs;
 constexpr UINT kOwnMessage = 0x0401; // in the range programs use for their own
 
 bool Received(UINT message) {
@@ -42,8 +42,8 @@ void RequestClose(const std::string& display, unsigned long window) {
 class HiddenWaitTest : public testing_support::ScreenTest {};
 
 TEST_F(HiddenWaitTest, RestingWhileMinimisedTakesNoMessageAway) {
-    if (!testing_support::ProgramExists("xdotool")) GTEST_SKIP() << "xdotool is missing";
-    if (!StartScreen({640, 480, 16, true})) GTEST_SKIP() << "no Xvfb or openbox";
+    QUORVEL_NEED_PROGRAM("xdotool");
+    QUORVEL_NEED(StartScreen({640, 480, 16, true}));
     HWND hwnd = testing_support::MakeWindow(640, 480, true);
     ASSERT_NE(hwnd, nullptr);
     IDirectDraw* first = nullptr;

@@ -13,7 +13,7 @@ namespace {
 
 using testing_support::ReceivedMessages;
 
-constexpr int kWaitMs = 10000;
+constexpr int kWaitMs = testing_support::kHangGuardMs; // a hang guard, not a measure
 
 struct KeyCase {
     const char* keys;                                  // as xdotool names them
@@ -26,8 +26,8 @@ void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.keys; }
 class KeysTest : public testing_support::ScreenTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(KeysTest, ArriveAsKeyOrSystemKeyMessages) {
-    if (!testing_support::ProgramExists("xdotool")) GTEST_SKIP() << "xdotool is missing";
-    if (!StartScreen({})) GTEST_SKIP() << "no Xvfb";
+    QUORVEL_NEED_PROGRAM("xdotool");
+    QUORVEL_NEED(StartScreen({}));
     HWND hwnd = testing_support::MakeWindow(640, 480, true);
     ASSERT_NE(hwnd, nullptr);
     SDL_Window* window = testing_support::SdlWindowOf(hwnd);

@@ -1,6 +1,5 @@
 // The executable's own path, as the program finds its installed files by it.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -8,18 +7,17 @@
 
 #include "platform/win32_api.h"
 #include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
 TEST(ModuleFileTest, StartedThroughALinkFromElsewhereItNamesTheRealFile) {
-    char pattern[] = "/tmp/quorvel-module-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string folder = pattern;
-    ASSERT_EQ(symlink(PLATFORM_PROBE, (folder + "/probe").c_str()), 0);
+    const testing_support::TempFolder folder("module");
+    ASSERT_EQ(symlink(PLATFORM_PROBE, folder.Join("probe").c_str()), 0);
     std::string said;
-    const int code = testing_support::RunCommand({folder + "/probe", "module-file"}, {}, 10000, &said);
-    std::filesystem::remove_all(folder);
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(testing_support::RunCommand({folder.Join("probe"), "module-file"}, {}, testing_support::kHangGuardMs, &said),
+              0);
     EXPECT_EQ(said, std::filesystem::canonical(PLATFORM_PROBE).string() + "\n");
 }
 

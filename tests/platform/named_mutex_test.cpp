@@ -9,35 +9,31 @@
 
 #include "platform/win32_api.h"
 #include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
 using testing_support::ChildProcess;
 
-constexpr int kWaitMs = 10000;
+constexpr int kWaitMs = testing_support::kHangGuardMs; // a hang guard, not a measure
 
 // Each test gets its own lock folder, so runs never meet each other's locks.
 class NamedMutexTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/quorvel-lock-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+        ASSERT_NE(folder_.path(), "");
+        setenv("XDG_RUNTIME_DIR", folder_.path().c_str(), 1);
     }
-    void TearDown() override {
-        unsetenv("XDG_RUNTIME_DIR");
-        std::string ignored;
-        testing_support::RunCommand({"rm", "-rf", folder_}, {}, kWaitMs, &ignored);
-    }
+    void TearDown() override { unsetenv("XDG_RUNTIME_DIR"); }
     // A probe process that takes the lock and reports what it saw.
     std::string ProbeLock(ChildProcess& probe, const char* name) {
-        EXPECT_TRUE(probe.Start({PLATFORM_PROBE, "lock", name}, {"XDG_RUNTIME_DIR=" + folder_}));
+        EXPECT_TRUE(probe.Start({PLATFORM_PROBE, "lock", name}, {"XDG_RUNTIME_DIR=" + folder_.path()}));
         std::string line;
         EXPECT_TRUE(probe.ReadLine(&line, kWaitMs));
         return line;
     }
-    std::string folder_;
+    testing_support::TempFolder folder_{"lock"};
 };
 
 TEST_F(NamedMutexTest, FirstHolderGetsNoErrorAndEveryLaterOneAlreadyExists) {
@@ -86,11 +82,11 @@ TEST_F(NamedMutexTest, NameIsFreedWhenItsHolderIsKilled) {
 
 TEST_F(NamedMutexTest, FolderFallsBackToTheTemporaryOne) {
     unsetenv("XDG_RUNTIME_DIR");
-    setenv("TMPDIR", folder_.c_str(), 1);
+    setenv("TMPDIR", folder_.path().c_str(), 1);
     CreateMutexA(nullptr, TRUE, "QV-tmp");
     EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
     ChildProcess probe;
-    EXPECT_TRUE(probe.Start({PLATFORM_PROBE, "lock", "QV-tmp"}, {"TMPDIR=" + folder_}, {"XDG_RUNTIME_DIR"}));
+    EXPECT_TRUE(probe.Start({PLATFORM_PROBE, "lock", "QV-tmp"}, {"TMPDIR=" + folder_.path()}, {"XDG_RUNTIME_DIR"}));
     std::string line;
     EXPECT_TRUE(probe.ReadLine(&line, kWaitMs));
     EXPECT_EQ(line, "183");

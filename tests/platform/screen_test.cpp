@@ -62,12 +62,12 @@ bool PumpUntil(const std::function<bool()>& done, int waitMs) {
     return true;
 }
 
-bool ScreenTest::StartScreen(const ScreenShape& shape) {
+std::string ScreenTest::StartScreen(const ScreenShape& shape) {
     server_ = std::make_unique<XvfbServer>();
-    if (!server_->Start(shape)) return false;
+    if (!server_->Start(shape)) return server_->failure();
     setenv("DISPLAY", server_->display().c_str(), 1);
     ReceivedMessages().clear();
-    return true;
+    return {};
 }
 
 void ScreenTest::TearDown() {

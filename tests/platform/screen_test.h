@@ -6,9 +6,12 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/win32_api.h"
+#include "tests/support/needs.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/xvfb_server.h"
 
 struct SDL_Window;
@@ -31,8 +34,9 @@ bool PumpUntil(const std::function<bool()>& done, int waitMs);
 
 class ScreenTest : public ::testing::Test {
 protected:
-    // False when no server could be started (the test then skips).
-    bool StartScreen(const ScreenShape& shape);
+    // Starts a private server and points DISPLAY at it. Empty when it runs,
+    // else why not: QUORVEL_NEED(StartScreen(shape)) skips or fails on that.
+    std::string StartScreen(const ScreenShape& shape);
     void TearDown() override;
     XvfbServer& server() { return *server_; }
 

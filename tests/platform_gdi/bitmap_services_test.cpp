@@ -15,79 +15,31 @@
 
 #include "platform/gdi/device_context.h"
 #include "platform/resources.h"
+#include "tests/support/bmp_writer.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-struct Rgb {
-    BYTE r, g, b;
-};
+using testing_support::BmpKind;
+using testing_support::PutLe16;
+using testing_support::PutLe32;
+using testing_support::Rgb;
 using Picture = std::function<Rgb(int x, int y)>; // (0, 0) is the top-left pixel
 
-void Put16(std::vector<BYTE>& v, size_t at, uint32_t x) {
-    v[at] = static_cast<BYTE>(x);
-    v[at + 1] = static_cast<BYTE>(x >> 8);
-}
-void Put32(std::vector<BYTE>& v, size_t at, uint32_t x) {
-    for (int i = 0; i < 4; ++i) v[at + i] = static_cast<BYTE>(x >> (8 * i));
-}
-
-// A bitmap file of the picture: 24 or 32 bits, or 8 bits with a palette of
-// `colors` entries (plain or run-length encoded), rows bottom first unless
-// the height is negative.
-enum class Kind { Rgb24, Rgb32, BitFields32, Palette8, Rle8 };
-std::vector<BYTE> MakeBmp(Kind kind, int width, int height, const Picture& picture, int colors = 16) {
-    const int rows = height < 0 ? -height : height;
-    const int bits = kind == Kind::Rgb24 ? 24 : kind == Kind::Palette8 || kind == Kind::Rle8 ? 8 : 32;
-    const int tableBytes = bits == 8 ? 4 * colors : kind == Kind::BitFields32 ? 12 : 0;
-    const size_t rowBytes = static_cast<size_t>((width * bits + 31) / 32 * 4);
-    std::vector<BYTE> pixels;
-    for (int r = 0; r < rows; ++r) {
-        const int y = height < 0 ? r : rows - 1 - r;
-        std::vector<BYTE> row;
-        for (int x = 0; x < width; ++x) {
-            const Rgb c = picture(x, y);
-            if (bits == 8) {
-                row.push_back(static_cast<BYTE>((x + y * width) % colors));
-            } else {
-                row.insert(row.end(), {c.b, c.g, c.r});
-                if (bits == 32) row.push_back(0);
-            }
-        }
-        if (kind == Kind::Rle8) {
-            for (BYTE index : row) pixels.insert(pixels.end(), {1, index});
-            pixels.insert(pixels.end(), {0, 0});
-        } else {
-            row.resize(rowBytes, 0);
-            pixels.insert(pixels.end(), row.begin(), row.end());
-        }
+// A bitmap file of the picture, rows bottom first unless the height is
+// negative. Palette kinds hold `colors` entries, entry i being (i, 2i, 3i),
+// and pixel (x, y) shows entry (x + y * width) % colors.
+std::vector<BYTE> MakeBmp(BmpKind kind, int width, int height, const Picture& picture, int colors = 16) {
+    testing_support::BmpPicture p;
+    p.width = width;
+    p.height = height;
+    p.color = picture;
+    if (testing_support::BmpHasPalette(kind)) {
+        for (int i = 0; i < colors; ++i)
+            p.palette.push_back({static_cast<BYTE>(i), static_cast<BYTE>(2 * i), static_cast<BYTE>(3 * i)});
+        p.index = [width, colors](int x, int y) { return (x + y * width) % colors; };
     }
-    if (kind == Kind::Rle8) pixels.insert(pixels.end(), {0, 1});
-
-    const size_t rowsStart = 14 + 40 + static_cast<size_t>(tableBytes);
-    std::vector<BYTE> f(rowsStart + pixels.size());
-    f[0] = 'B';
-    f[1] = 'M';
-    Put32(f, 2, static_cast<uint32_t>(f.size()));
-    Put32(f, 10, static_cast<uint32_t>(rowsStart));
-    Put32(f, 14, 40);
-    Put32(f, 18, static_cast<uint32_t>(width));
-    Put32(f, 22, static_cast<uint32_t>(height));
-    Put16(f, 26, 1);
-    Put16(f, 28, static_cast<uint32_t>(bits));
-    Put32(f, 30, kind == Kind::Rle8 ? 1 : kind == Kind::BitFields32 ? 3 : 0);
-    Put32(f, 34, static_cast<uint32_t>(pixels.size()));
-    Put32(f, 38, 2834);
-    Put32(f, 42, 2834);
-    Put32(f, 46, bits == 8 ? static_cast<uint32_t>(colors) : 0);
-    if (bits == 8)
-        for (int i = 0; i < colors; ++i) Put32(f, 54 + 4 * i, static_cast<uint32_t>(0x10203 * i)); // B, G, R = 3i, 2i, i
-    if (kind == Kind::BitFields32) {
-        Put32(f, 54, 0xFF0000);
-        Put32(f, 58, 0x00FF00);
-        Put32(f, 62, 0x0000FF);
-    }
-    std::copy(pixels.begin(), pixels.end(), f.begin() + static_cast<ptrdiff_t>(rowsStart));
-    return f;
+    return testing_support::MakeBmp(kind, p);
 }
 
 Rgb Pattern(int x, int y) { return {static_cast<BYTE>(x * 37 + 5), static_cast<BYTE>(y * 53 + 9), static_cast<BYTE>(x * y * 11)}; }
@@ -96,22 +48,9 @@ WORD To565(Rgb c) { return static_cast<WORD>((c.r >> 3) << 11 | (c.g >> 2) << 5 
 
 class BitmapServices : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char dir[] = "/tmp/quorvel-gdi-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        folder_ = dir;
-    }
-    void TearDown() override {
-        for (const auto& f : files_) std::remove(f.c_str());
-        rmdir(folder_.c_str());
-    }
-
     std::string Write(const std::vector<BYTE>& bytes) {
-        std::string path = folder_ + "/pic" + std::to_string(files_.size());
-        std::FILE* out = std::fopen(path.c_str(), "wb");
-        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), out);
-        std::fclose(out);
-        files_.push_back(path);
+        const std::string path = folder_.Write("pic" + std::to_string(files_++), bytes);
+        EXPECT_NE(path, "");
         return path;
     }
 
@@ -144,8 +83,8 @@ protected:
         return out;
     }
 
-    std::string folder_;
-    std::vector<std::string> files_;
+    testing_support::TempFolder folder_{"gdi"};
+    int files_ = 0;
 };
 
 TEST_F(BitmapServices, FileColoursBecomeTruncated16BitPixels) {
@@ -155,7 +94,7 @@ TEST_F(BitmapServices, FileColoursBecomeTruncated16BitPixels) {
     const WORD rgb555[] = {0x7FFF, 0x7C00, 0x03E0, 0x001F, 0x0000, 0x0401, 0x4210, 0x08CA};
     // Four colours a row, two rows: the second row tests that the picture
     // lands upright.
-    HBITMAP bitmap = LoadFile(MakeBmp(Kind::Rgb24, 4, 2, [&](int x, int y) { return colors[4 * y + x]; }));
+    HBITMAP bitmap = LoadFile(MakeBmp(BmpKind::Rgb24, 4, 2, [&](int x, int y) { return colors[4 * y + x]; }));
     ASSERT_NE(bitmap, nullptr);
     BITMAP bm{};
     ASSERT_EQ(GetObjectA(bitmap, sizeof(BITMAP), &bm), static_cast<int>(sizeof(BITMAP)));
@@ -170,7 +109,7 @@ TEST_F(BitmapServices, FileColoursBecomeTruncated16BitPixels) {
 }
 
 TEST_F(BitmapServices, ResourcesAreFoundByNameAndTypeFromTheModule) {
-    const std::vector<BYTE> file = MakeBmp(Kind::Rgb24, 3, 2, Pattern);
+    const std::vector<BYTE> file = MakeBmp(BmpKind::Rgb24, 3, 2, Pattern);
     static std::vector<BYTE> dib;
     dib.assign(file.begin() + 14, file.end());
     platform::RegisterEmbeddedResource({"TESTPIC", RT_BITMAP, dib.data(), dib.size()});
@@ -201,7 +140,7 @@ TEST_F(BitmapServices, ResourcesAreFoundByNameAndTypeFromTheModule) {
 }
 
 TEST_F(BitmapServices, PicturesAreScaledByTheLoaderAndByTheCopy) {
-    const std::vector<BYTE> file = MakeBmp(Kind::Rgb24, 320, 240, Pattern);
+    const std::vector<BYTE> file = MakeBmp(BmpKind::Rgb24, 320, 240, Pattern);
     const auto doubled = [](int x, int y) { return Pattern(x / 2, y / 2); };
 
     HBITMAP scaledByLoader = LoadFile(file, 640, 480);
@@ -219,11 +158,11 @@ TEST_F(BitmapServices, PicturesAreScaledByTheLoaderAndByTheCopy) {
 }
 
 TEST_F(BitmapServices, HostileFilesGiveThePictureOrNothing) {
-    const std::vector<BYTE> good = MakeBmp(Kind::Rgb24, 4, 3, Pattern);
+    const std::vector<BYTE> good = MakeBmp(BmpKind::Rgb24, 4, 3, Pattern);
     const auto with = [&](size_t at, uint32_t value, int bytes = 4) {
         std::vector<BYTE> f = good;
-        if (bytes == 2) Put16(f, at, value);
-        else Put32(f, at, value);
+        if (bytes == 2) PutLe16(f, at, value);
+        else PutLe32(f, at, value);
         return f;
     };
     const auto cut = [&](size_t size) { return std::vector<BYTE>(good.begin(), good.begin() + size); };
@@ -231,14 +170,14 @@ TEST_F(BitmapServices, HostileFilesGiveThePictureOrNothing) {
         const int i = (x + y * 4) % 16;
         return Rgb{static_cast<BYTE>(i), static_cast<BYTE>(2 * i), static_cast<BYTE>(3 * i)};
     };
-    std::vector<BYTE> paletteOverrun = MakeBmp(Kind::Palette8, 4, 3, palette, 16);
-    Put32(paletteOverrun, 46, 2); // two colours declared, indices up to 11 used
-    std::vector<BYTE> tooManyColors = MakeBmp(Kind::Palette8, 4, 3, palette, 16);
-    Put32(tooManyColors, 46, 300);
-    std::vector<BYTE> rleCut = MakeBmp(Kind::Rle8, 4, 3, palette);
+    std::vector<BYTE> paletteOverrun = MakeBmp(BmpKind::Pal8, 4, 3, palette, 16);
+    PutLe32(paletteOverrun, 46, 2); // two colours declared, indices up to 11 used
+    std::vector<BYTE> tooManyColors = MakeBmp(BmpKind::Pal8, 4, 3, palette, 16);
+    PutLe32(tooManyColors, 46, 300);
+    std::vector<BYTE> rleCut = MakeBmp(BmpKind::Rle8, 4, 3, palette);
     rleCut.resize(rleCut.size() - 8);
-    std::vector<BYTE> rleTopDown = MakeBmp(Kind::Rle8, 4, 3, palette);
-    Put32(rleTopDown, 22, static_cast<uint32_t>(-3));
+    std::vector<BYTE> rleTopDown = MakeBmp(BmpKind::Rle8, 4, 3, palette);
+    PutLe32(rleTopDown, 22, static_cast<uint32_t>(-3));
 
     struct Case {
         const char* name;
@@ -246,11 +185,11 @@ TEST_F(BitmapServices, HostileFilesGiveThePictureOrNothing) {
         Picture picture; // null: no picture
     } cases[] = {
         {"intact", good, Pattern},
-        {"top row first", MakeBmp(Kind::Rgb24, 4, -3, Pattern), Pattern},
-        {"32 bits", MakeBmp(Kind::Rgb32, 4, 3, Pattern), Pattern},
-        {"32 bits with masks", MakeBmp(Kind::BitFields32, 4, 3, Pattern), Pattern},
-        {"8-bit palette", MakeBmp(Kind::Palette8, 4, 3, palette), palette},
-        {"8-bit run-length", MakeBmp(Kind::Rle8, 4, 3, palette), palette},
+        {"top row first", MakeBmp(BmpKind::Rgb24, 4, -3, Pattern), Pattern},
+        {"32 bits", MakeBmp(BmpKind::Rgb32, 4, 3, Pattern), Pattern},
+        {"32 bits with masks", MakeBmp(BmpKind::Masks32, 4, 3, Pattern), Pattern},
+        {"8-bit palette", MakeBmp(BmpKind::Pal8, 4, 3, palette), palette},
+        {"8-bit run-length", MakeBmp(BmpKind::Rle8, 4, 3, palette), palette},
         {"empty", {}, nullptr},
         {"cut in the file header", cut(10), nullptr},
         {"cut in the info header", cut(30), nullptr},
@@ -287,7 +226,7 @@ TEST_F(BitmapServices, HostileFilesGiveThePictureOrNothing) {
 }
 
 TEST_F(BitmapServices, CopiesOnlyBetweenTheRightKindsOfDeviceContext) {
-    HBITMAP bitmap = LoadFile(MakeBmp(Kind::Rgb24, 2, 2, Pattern));
+    HBITMAP bitmap = LoadFile(MakeBmp(BmpKind::Rgb24, 2, 2, Pattern));
     ASSERT_NE(bitmap, nullptr);
     std::vector<WORD> pixels(4, 0xDEAD);
     HDC surface = platform::MakeSurfaceDC(pixels.data(), 4, 2, 2, true);

@@ -1,23 +1,19 @@
 #include "tests/support/xvfb_server.h"
 
 #include <X11/Xlib.h>
-#include <unistd.h>
+#include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/wait_until.h"
 
 namespace testing_support {
 
 namespace {
 
-constexpr int kReadyWaitMs = 15000;
-
-// "110-139" by default; a machine with other servers sets its own range.
-void DisplayRange(int* first, int* last) {
-    *first = 110;
-    *last = 139;
-    if (const char* range = std::getenv("QUORVEL_TEST_DISPLAYS")) std::sscanf(range, "%d-%d", first, last);
-}
+constexpr int kReadyWaitMs = kHangGuardMs;
 
 bool WindowManagerReady(::Display* display) {
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
@@ -35,32 +31,33 @@ bool WindowManagerReady(::Display* display) {
 // Openbox announces itself before it manages windows, and a window mapped in
 // between is never managed (it stays unmapped). A window of our own that gets
 // its WM_STATE proves that openbox runs; one that does not is tried again.
-bool WindowManagerManages(::Display* display) {
+bool WindowManagerManages(::Display* display, int boundMs) {
     const Atom wmState = XInternAtom(display, "WM_STATE", False);
     constexpr int kAttemptMs = 500;
-    for (int attempt = 0; attempt < kReadyWaitMs / kAttemptMs; ++attempt) {
-        const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
-        XMapWindow(display, probe);
-        XSync(display, False);
-        bool managed = false;
-        for (int waited = 0; waited < kAttemptMs && !managed; waited += 20) {
-            Atom type = 0;
-            int format = 0;
-            unsigned long count = 0, after = 0;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(display, probe, wmState, 0, 2, False, wmState, &type, &format, &count, &after,
-                                   &data) == Success &&
-                data) {
-                managed = count > 0;
-                XFree(data);
-            }
-            if (!managed) usleep(20000);
-        }
-        XDestroyWindow(display, probe);
-        XSync(display, False);
-        if (managed) return true;
-    }
-    return false;
+    return WaitUntil(
+        [&] {
+            const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+            XMapWindow(display, probe);
+            XSync(display, False);
+            const bool managed = WaitUntil(
+                [&] {
+                    Atom type = 0;
+                    int format = 0;
+                    unsigned long count = 0, after = 0;
+                    unsigned char* data = nullptr;
+                    if (XGetWindowProperty(display, probe, wmState, 0, 2, False, wmState, &type, &format, &count,
+                                           &after, &data) != Success ||
+                        !data)
+                        return false;
+                    XFree(data);
+                    return count > 0;
+                },
+                kAttemptMs);
+            XDestroyWindow(display, probe);
+            XSync(display, False);
+            return managed;
+        },
+        boundMs, 0);
 }
 
 } // namespace
@@ -70,49 +67,72 @@ XvfbServer::~XvfbServer() {
     server_.reset();
 }
 
-bool XvfbServer::Start(const ScreenShape& shape) {
-    if (!ProgramExists("Xvfb")) return false;
-    if (shape.windowManager && !ProgramExists("openbox")) return false;
-    int first = 0, last = 0;
-    DisplayRange(&first, &last);
-    const std::string screen =
-        std::to_string(shape.width) + "x" + std::to_string(shape.height) + "x" + std::to_string(shape.depth);
-    for (int number = first; number <= last; ++number) {
-        const std::string name = ":" + std::to_string(number);
-        // A server that answers there already belongs to someone else.
-        if (::Display* taken = XOpenDisplay(name.c_str())) {
-            XCloseDisplay(taken);
-            continue;
-        }
-        auto server = std::make_unique<ChildProcess>();
-        // -displayfd 1: the server writes its number on our pipe once it
-        // accepts clients; a number in use ends it without a word.
-        if (!server->Start({"Xvfb", name, "-nolock", "-nolisten", "tcp", "-nolisten", "unix", "-screen", "0", screen,
-                            "-displayfd", "1"}))
-            return false;
-        std::string line;
-        if (!server->ReadLine(&line, kReadyWaitMs)) continue;
-        server_ = std::move(server);
-        display_ = name;
-        return !shape.windowManager || StartWindowManager();
-    }
+bool XvfbServer::Fail(std::string why) {
+    failure_ = std::move(why);
     return false;
 }
 
-bool XvfbServer::StartWindowManager() {
-    if (!server_ || !ProgramExists("openbox")) return false;
-    windowManager_ = std::make_unique<ChildProcess>();
-    if (!windowManager_->Start({"openbox", "--sm-disable"}, {"DISPLAY=" + display_})) return false;
-    ::Display* display = XOpenDisplay(display_.c_str());
-    if (!display) return false;
-    bool ready = false;
-    for (int waited = 0; waited < kReadyWaitMs && !ready; waited += 20) {
-        ready = WindowManagerReady(display);
-        if (!ready) usleep(20000);
+// The last lines Xvfb wrote to its standard error, for a failure message.
+std::string XvfbServer::ServerSaid() const {
+    std::ifstream in(messages_.Join("stderr"));
+    std::string line, said;
+    while (std::getline(in, line))
+        if (!line.empty()) said = line; // the last line names the fatal error
+    return said.empty() ? "nothing on stderr" : "its last word: \"" + said + "\"";
+}
+
+bool XvfbServer::Start(const ScreenShape& shape) {
+    failure_.clear();
+    if (!ProgramExists("Xvfb")) return Fail("Xvfb is not installed (Debian package xvfb)");
+    if (shape.windowManager && !ProgramExists("openbox")) return Fail("openbox is not installed (Debian package openbox)");
+    if (messages_.path().empty()) return Fail("no temporary folder for Xvfb's messages");
+    const std::string screen =
+        std::to_string(shape.width) + "x" + std::to_string(shape.height) + "x" + std::to_string(shape.depth);
+    ChildOptions options;
+    options.errorFile = messages_.Join("stderr");
+    server_ = std::make_unique<ChildProcess>();
+    // No display number: Xvfb takes the first one whose socket it can bind,
+    // which only one server can do, and writes it on our pipe once it
+    // accepts clients. -noreset: a client that connects while the server
+    // resets after the last one left would fail.
+    if (!server_->Start({"Xvfb", "-displayfd", "1", "-noreset", "-nolisten", "tcp", "-nolisten", "unix", "-screen", "0",
+                         screen},
+                        options))
+        return Fail("Xvfb could not be started");
+    std::string number;
+    if (!server_->ReadLine(&number, kReadyWaitMs) || number.empty()) {
+        const int status = server_->Wait(0);
+        std::string what = status >= 0 ? "Xvfb ended without a display number"
+                                       : "Xvfb gave no display number within " +
+                                             std::to_string(kReadyWaitMs / 1000) + " s";
+        server_.reset();
+        return Fail(what + " (screen " + screen + "), " + ServerSaid());
     }
-    ready = ready && WindowManagerManages(display);
+    display_ = ":" + number;
+    ::Display* client = XOpenDisplay(display_.c_str());
+    if (!client) return Fail("Xvfb on " + display_ + " does not accept clients, " + ServerSaid());
+    XCloseDisplay(client);
+    return !shape.windowManager || StartWindowManager();
+}
+
+bool XvfbServer::StartWindowManager() {
+    if (!server_) return Fail("no X server to run openbox on");
+    if (!ProgramExists("openbox")) return Fail("openbox is not installed (Debian package openbox)");
+    windowManager_ = std::make_unique<ChildProcess>();
+    if (!windowManager_->Start({"openbox", "--sm-disable"}, {"DISPLAY=" + display_}))
+        return Fail("openbox could not be started");
+    ::Display* display = XOpenDisplay(display_.c_str());
+    if (!display) return Fail("Xvfb on " + display_ + " stopped accepting clients, " + ServerSaid());
+    bool ended = false;
+    bool ready = WaitUntil([&] { return WindowManagerReady(display) || (ended = windowManager_->Wait(0) >= 0); },
+                           kReadyWaitMs) &&
+                 !ended;
+    ready = ready && WindowManagerManages(display, kReadyWaitMs);
     XCloseDisplay(display);
-    return ready;
+    if (ready) return true;
+    if (ended) return Fail("openbox ended before it managed windows on " + display_);
+    return Fail("openbox did not manage windows on " + display_ + " within " + std::to_string(kReadyWaitMs / 1000) +
+                " s");
 }
 
 } // namespace testing_support

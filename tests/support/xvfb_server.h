@@ -1,12 +1,14 @@
-// A private X server for one test: Xvfb on the first free display number of
-// the test range (QUORVEL_TEST_DISPLAYS, "110-139" by default), optionally
-// with openbox as window manager.
+// A private X server for one test: Xvfb picks a free display number itself
+// (-displayfd), so two tests started side by side never share one, and it
+// never resets between short-lived clients (-noreset). Optionally with
+// openbox as window manager.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
 
 namespace testing_support {
 
@@ -19,20 +21,33 @@ struct ScreenShape {
 
 class XvfbServer {
 public:
+    XvfbServer() = default;
     ~XvfbServer();
-    // False when Xvfb (or openbox, when asked for) is missing or no display
-    // number of the range could be had.
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    // True once the server accepts clients (and, when asked for, openbox
+    // manages windows). False when Xvfb or openbox is missing or did not come
+    // up; failure() then says which and what the server said.
     bool Start(const ScreenShape& shape);
     // Starts openbox on the running server and returns once it manages
-    // windows; false when it is missing or never got that far.
+    // windows; false (with failure() set) when it is missing or never got
+    // that far.
     bool StartWindowManager();
+    // ":N" once started.
     const std::string& display() const { return display_; }
+    // Why the last Start or StartWindowManager returned false.
+    const std::string& failure() const { return failure_; }
 
 private:
+    bool Fail(std::string why);
+    std::string ServerSaid() const;
 
+    TempFolder messages_{"xvfb"}; // Xvfb's stderr, for failure()
     std::unique_ptr<ChildProcess> server_;
     std::unique_ptr<ChildProcess> windowManager_;
     std::string display_;
+    std::string failure_;
 };
 
 } // namespace testing_support

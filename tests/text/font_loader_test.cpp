@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
 #include "tests/text/text_fixture.h"
 #include "text/font.h"
 
@@ -19,33 +20,14 @@ class FontLoaderTest : public TextTest {
 protected:
     void SetUp() override {
         TextTest::SetUp();
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        previous = cwd;
-        char dir[] = "/tmp/quorvel-fonts-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        folder = dir;
-        ASSERT_EQ(chdir(dir), 0);
+        ASSERT_TRUE(folder.Enter());
     }
-    void TearDown() override {
-        TextTest::TearDown();
-        ASSERT_EQ(chdir(previous.c_str()), 0);
-        std::string command = "rm -rf '" + folder + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
-    static void Write(const char* name, const std::vector<BYTE>& bytes) {
-        std::FILE* f = std::fopen(name, "wb");
-        ASSERT_NE(f, nullptr);
-        if (!bytes.empty()) {
-            ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-        }
-        std::fclose(f);
-    }
+    void Write(const char* name, const std::vector<BYTE>& bytes) { ASSERT_NE(folder.Write(name, bytes), ""); }
     static std::vector<BYTE> Contents(const BYTE* block) {
         return block ? std::vector<BYTE>(block, block + FontBlockLength(block)) : std::vector<BYTE>{};
     }
 
-    std::string previous, folder;
+    testing_support::TempFolder folder{"fonts"};
 };
 
 const std::vector<BYTE> kCm = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
@@ -131,7 +113,7 @@ protected:
         ASSERT_EQ(mkdir("app/share/quorvel", 0755), 0);
     }
     void UseExecutableIn(const std::string& path) { fake::state().moduleFileName = path; }
-    void UseInstalledExecutable() { UseExecutableIn(folder + "/app/bin/quorvel"); }
+    void UseInstalledExecutable() { UseExecutableIn(folder.path() + "/app/bin/quorvel"); }
 
     static std::string PathAt(Place place, const char* name) {
         static const char* const folders[] = {"", "app/bin/", "app/share/quorvel/"};
@@ -140,7 +122,7 @@ protected:
     static std::vector<BYTE> ContentsAt(Place place, bool cm) {
         return {static_cast<BYTE>(cm ? 0xC0 : 0xE0), static_cast<BYTE>(place)};
     }
-    static void Put(Place place, bool cm) {
+    void Put(Place place, bool cm) {
         Write(PathAt(place, cm ? "Cm.T" : "Em.T").c_str(), ContentsAt(place, cm));
     }
 };
@@ -198,7 +180,7 @@ TEST_F(FontSearchTest, AnExecutableThatCannotBeNamedLeavesOnlyTheWorkingFolder) 
     // The layer fails, or the path does not fit the loader's buffer of 4096
     // bytes and comes back cut inside the file's name: its folder part would
     // still name app/bin, but a cut path is no path.
-    std::string bin = folder;
+    std::string bin = folder.path();
     while (bin.size() < 4000 - std::string("/app/bin").size()) bin += "/.";
     bin += "/app/bin";
     const std::string cut = bin + "/quorvel" + std::string(200, 'x');

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "pixels/pixel_format.h"
 #include "tests/fake/fake_platform.h"
 #include "text/font.h"
@@ -52,11 +53,7 @@ protected:
         for (BYTE* block : blocks) FreeFontBlock(block);
         blocks.clear();
     }
-    static void ReleaseFonts() {
-        FreeFontBlock(g_pEmFont);
-        FreeFontBlock(g_pCmFont);
-        g_pEmFont = g_pCmFont = nullptr;
-    }
+    static void ReleaseFonts() { FreeBuffers(); }
     // A block freed with the fixture.
     BYTE* Block(const std::vector<BYTE>& bytes) {
         blocks.push_back(MakeBlock(bytes));

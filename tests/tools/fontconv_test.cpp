@@ -14,11 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/needs.h"
+
 namespace {
 
 bool Exists(const std::string& path) {
     return std::ifstream(path).good();
 }
+
+// Empty when the file is there, else why the test cannot run.
+std::string Missing(const std::string& path) { return Exists(path) ? std::string() : path + " is not installed"; }
 
 std::vector<unsigned char> ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -28,7 +33,8 @@ std::vector<unsigned char> ReadAll(const std::string& path) {
 class FontFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!Exists(EM_SOURCE) || !Exists(CM_SOURCE)) GTEST_SKIP() << "source fonts not installed";
+        QUORVEL_NEED(Missing(EM_SOURCE));
+        QUORVEL_NEED(Missing(CM_SOURCE));
         ASSERT_EQ(FT_Init_FreeType(&library), 0);
     }
     void TearDown() override {
@@ -105,7 +111,7 @@ TEST_F(FontFilesTest, GlyphsAreTheSourceStrikesOwnBitmaps) {
 }
 
 TEST(FontConverterTest, AFontWithoutATwelvePixelStrikeFailsWithAClearMessage) {
-    if (!Exists(NO_TWELVE_PIXEL_FONT)) GTEST_SKIP() << "xfonts-base not installed";
+    QUORVEL_NEED(Missing(NO_TWELVE_PIXEL_FONT));
     const std::string output = ::testing::TempDir() + "/no-strike.T";
     std::remove(output.c_str());
     const std::string command = std::string(FONTCONV) + " em " + NO_TWELVE_PIXEL_FONT + " " + output + " 2>&1";

@@ -1,5 +1,4 @@
-// The record of one glyph: the cell's pixels row by row, left to right, one
-// bit each, most significant bit first, rows running on without alignment.
+// The record of one glyph in the font files' format (text/font_format.h).
 #pragma once
 
 #include <vector>

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "text/font_format.h"
 #include "tools/fontconv/big5_unicode.h"
 #include "tools/fontconv/font_strike.h"
 #include "tools/fontconv/glyph_record.h"
@@ -22,21 +23,24 @@ void Append(Bytes& out, const Bytes& record) {
 
 // Codes 32 to 159 stand for the same code points.
 Bytes SingleByteFont(const fontconv::FontStrike& strike) {
+    using namespace font_format;
     Bytes out;
-    for (unsigned long code = 32; code < 160; ++code) Append(out, fontconv::PackCell(strike.Render(code, 6, 12)));
+    for (unsigned long code = kEmFirstCode; code < kEmFirstCode + kEmCodeCount; ++code)
+        Append(out, fontconv::PackCell(strike.Render(code, kEmCellWidth, kEmCellHeight)));
     return out;
 }
 
-// 157 records per lead byte: trail bytes 0x40-0x7E, then 0xA1-0xFE.
+// A run of records per lead byte, in the order of its trail bytes.
 Bytes DoubleByteFont(const fontconv::FontStrike& strike) {
+    using namespace font_format;
     const fontconv::Big5ToUnicode big5;
-    const fontconv::Cell empty{12, 12, std::vector<bool>(144, false)};
+    const fontconv::Cell empty{kCmCellSize, kCmCellSize, std::vector<bool>(kCmCellSize * kCmCellSize, false)};
     Bytes out;
-    for (int lead = 0xA1; lead <= 0xF9; ++lead) {
-        for (int trail = 0x40; trail <= 0xFE; ++trail) {
-            if (trail > 0x7E && trail < 0xA1) continue;
+    for (int lead = kCmFirstLead; lead <= kCmLastLead; ++lead) {
+        for (int trail = kCmLowTrailFirst; trail <= kCmHighTrailLast; ++trail) {
+            if (!IsCmTrail(trail)) continue;
             const unsigned long cp = big5.Map(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail));
-            Append(out, fontconv::PackCell(cp ? strike.Render(cp, 12, 12) : empty));
+            Append(out, fontconv::PackCell(cp ? strike.Render(cp, kCmCellSize, kCmCellSize) : empty));
         }
     }
     return out;

@@ -1,0 +1,90 @@
+#include "tests/support/screenshot.h"
+
+#include "tests/support/child_process.h"
+#include "tests/support/wait_until.h"
+
+namespace testing_support {
+
+namespace {
+
+// xwd's header: 25 big-endian 32-bit fields, then the window's name (up to
+// the header's size), then `ncolors` colour entries of 12 bytes.
+enum Field {
+    kHeaderSize = 0,
+    kFileVersion = 1,
+    kPixmapFormat = 2,
+    kWidth = 4,
+    kHeight = 5,
+    kByteOrder = 7,
+    kBitsPerPixel = 11,
+    kBytesPerLine = 12,
+    kRedMask = 14,
+    kGreenMask = 15,
+    kBlueMask = 16,
+    kColorCount = 19,
+    kFieldCount = 25,
+};
+constexpr uint32_t kXwdVersion = 7;
+constexpr uint32_t kZPixmap = 2;
+constexpr size_t kColorEntrySize = 12;
+
+} // namespace
+
+bool Screenshot::Take(const std::string& display) {
+    failure_.clear();
+    if (!ProgramExists("xwd")) {
+        failure_ = "xwd is not installed (Debian package x11-apps)";
+        return false;
+    }
+    if (RunCommand({"xwd", "-root", "-silent"}, {"DISPLAY=" + display}, kHangGuardMs, &data_) != 0) {
+        failure_ = "xwd failed on " + display;
+        return false;
+    }
+    if (data_.size() < 4 * kFieldCount) {
+        failure_ = "xwd wrote " + std::to_string(data_.size()) + " bytes, less than its header";
+        return false;
+    }
+    auto field = [&](int i) {
+        const auto* p = reinterpret_cast<const unsigned char*>(data_.data()) + 4 * i;
+        return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+    };
+    width = field(kWidth);
+    height = field(kHeight);
+    lsbFirst = field(kByteOrder) == 0;
+    bitsPerPixel = field(kBitsPerPixel);
+    bytesPerLine = field(kBytesPerLine);
+    redMask = field(kRedMask);
+    greenMask = field(kGreenMask);
+    blueMask = field(kBlueMask);
+    offset_ = size_t(field(kHeaderSize)) + size_t(field(kColorCount)) * kColorEntrySize;
+    if (field(kFileVersion) != kXwdVersion || field(kPixmapFormat) != kZPixmap || bitsPerPixel % 8 != 0 ||
+        bitsPerPixel == 0 || bitsPerPixel > 32 || size_t(bytesPerLine) < size_t(width) * (bitsPerPixel / 8)) {
+        failure_ = "xwd wrote a header this reader does not take";
+        return false;
+    }
+    if (data_.size() < offset_ + size_t(bytesPerLine) * height) {
+        failure_ = "xwd's picture is cut short";
+        return false;
+    }
+    return true;
+}
+
+uint32_t Screenshot::Raw(int x, int y) const {
+    const int bytes = static_cast<int>(bitsPerPixel / 8);
+    const auto* p = reinterpret_cast<const unsigned char*>(data_.data()) + offset_ + size_t(y) * bytesPerLine +
+                    size_t(x) * bytes;
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= uint32_t(p[lsbFirst ? i : bytes - 1 - i]) << (8 * i);
+    return v;
+}
+
+std::vector<uint16_t> Screenshot::Words16() const {
+    std::vector<uint16_t> words;
+    if (bitsPerPixel != 16) return words;
+    words.reserve(size_t(width) * height);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) words.push_back(static_cast<uint16_t>(Raw(int(x), int(y))));
+    return words;
+}
+
+} // namespace testing_support
