@@ -8,6 +8,7 @@
 
 #include "frame/frame.h"
 #include "pixels/pixel_format.h"
+#include "tests/e2e/expected_frame.h"
 #include "tests/e2e/program_fixture.h"
 #include "tests/e2e/read_out.h"
 #include "text/font.h"
@@ -21,33 +22,6 @@ const std::string kPicture = QUORVEL_BACK_DIB;
 std::vector<BYTE> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
-}
-
-// The carried picture in a 16-bit layout: each 8-bit channel keeps its top
-// bits. The file is a 640x480 24-bit bitmap stored bottom row first.
-std::vector<WORD> PictureIn16Bits(bool rgb565) {
-    const std::vector<BYTE> dib = ReadFile(kPicture);
-    std::vector<WORD> out;
-    if (dib.size() < 40 + 1920 * 480) return out;
-    out.resize(640 * 480);
-    for (int y = 0; y < 480; ++y) {
-        const BYTE* row = dib.data() + 40 + static_cast<size_t>(479 - y) * 1920;
-        for (int x = 0; x < 640; ++x) {
-            const unsigned b = row[3 * x], g = row[3 * x + 1], r = row[3 * x + 2];
-            out[y * 640 + x] = static_cast<WORD>(rgb565 ? ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)
-                                                        : ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
-        }
-    }
-    return out;
-}
-
-// The frame's tint, red at level 15 of 31, by the per-channel rule
-// floor((c * 15 + d * 16) / 32).
-WORD Tinted(WORD d, bool rgb565) {
-    const unsigned redShift = rgb565 ? 11 : 10, greenMask = rgb565 ? 63 : 31;
-    const unsigned r = (d >> redShift) & 31, g = (d >> 5) & greenMask, b = d & 31;
-    const unsigned tr = (31 * 15 + r * 16) / 32, tg = (g * 16) / 32, tb = (b * 16) / 32;
-    return static_cast<WORD>((tr << redShift) | (tg << 5) | tb);
 }
 
 using ProgramTest = e2e::ProgramTest;
@@ -76,9 +50,9 @@ TEST_P(ScreenTest, ShowsThePictureUnderTheTintAndTheOutlinedReadoutWordForWord) 
 
     // The expected frame, built independently from the carried picture, then
     // the read-out drawn with the program's own font file.
-    std::vector<WORD> expected = PictureIn16Bits(rgb565);
+    std::vector<WORD> expected = e2e::PictureIn16Bits(kPicture, rgb565);
     ASSERT_EQ(expected.size(), screen.size());
-    for (WORD& p : expected) p = Tinted(p, rgb565);
+    for (WORD& p : expected) p = e2e::Tinted(p, rgb565);
 
     g_b565 = rgb565 ? 1 : 0;
     SetupPixelMasks();
