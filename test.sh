@@ -23,9 +23,10 @@ scripts/fuzz.sh all 20 build-fuzz
 export ASAN_OPTIONS=halt_on_error=1:print_stacktrace=1:detect_leaks=1:strict_string_checks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # System libraries are not instrumented: libdbus's own leaks are suppressed
-# (and nothing of ours), and SDL renders in software so that Mesa's GL, which
-# keeps blocks of its own to the end, stays out of this run. The Release run
-# above covers the GL path.
+# (and nothing of ours). The program never starts GL on Xvfb; the one layer
+# test that asks for SDL's renderer gets its software one here, so that
+# Mesa's GL, which keeps blocks of its own to the end, stays out of this run.
+# The Release run above covers that test on the GL renderer.
 export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0
 export SDL_RENDER_DRIVER=software
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF

@@ -6,12 +6,16 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "pixels/fill_variants.h"
 
 namespace bench {
 void RegisterPixelBenchmarks();
 void RegisterFrameBenchmarks();  // the frame and read-out, where they are built
+void RegisterPresentBenchmarks();
+std::vector<std::pair<std::string, std::string>> PresentRatios();
 void PrintFrameNotes();
 } // namespace bench
 
@@ -73,6 +77,11 @@ void PrintRatios(const RatioReporter& r) {
     bool anyFrame = false;
     for (FillVariant v : ALL_FILL_VARIANTS) anyFrame |= r.Has(std::string("UpdateFrame/") + FillVariantName(v));
     if (!anyFrame) std::printf("  (no whole-frame figures in this run)\n");
+    std::printf("\nThe software presenter, 640x480 RGB565 into XRGB8888 windows\n");
+    for (const auto& [present, copy] : bench::PresentRatios()) {
+        const std::string what = present.substr(std::string("Present/").size()) + " / one memcpy of its output";
+        r.Ratio(what.c_str(), present, copy, "");
+    }
 }
 
 } // namespace
@@ -80,6 +89,7 @@ void PrintRatios(const RatioReporter& r) {
 int main(int argc, char** argv) {
     bench::RegisterPixelBenchmarks();
     bench::RegisterFrameBenchmarks();
+    bench::RegisterPresentBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;

@@ -202,6 +202,10 @@ bool DisplayObject::Present(const void* pixels, int pitch, int width, int height
     return shown;
 }
 
+void* DisplayObject::DirectMemory(int width, int height, bool rgb565, int* pitch) {
+    return presenter_ ? presenter_->DirectMemory(width, height, rgb565, pitch) : nullptr;
+}
+
 void DisplayObject::Forget(Surface* surface) {
     surfaces_.erase(std::remove(surfaces_.begin(), surfaces_.end(), surface), surfaces_.end());
 }

@@ -1,6 +1,8 @@
 // The display object and its surfaces. Surface memory is plain 16-bit memory
-// in the screen's layout; a flip hands the back buffer to the presenter and
-// exchanges the two buffers' memory.
+// in the screen's layout, except for the flipping pair on a window of
+// exactly the frame's size and layout, which draws into the window's own
+// memory. A flip hands the back buffer to the presenter and, where the pair
+// has memory of its own, exchanges the two buffers' memory.
 #pragma once
 
 #include <memory>
@@ -48,6 +50,8 @@ private:
     bool Lost();
     void Describe(DDSURFACEDESC2* desc) const;
     bool Busy() const { return lockCount_ > 0 || dc_ != nullptr; }
+    // The memory that Lock, GetDC and Flip work on, and its pitch.
+    BYTE* Memory(LONG* pitch);
 
     DisplayObject* owner_;
     ULONG refs_ = 1;
@@ -56,6 +60,8 @@ private:
     bool rgb565_;
     DWORD caps_;
     BYTE* pixels_ = nullptr;
+    BYTE* heldMemory_ = nullptr; // the window's memory, while the pair draws there
+    LONG heldPitch_ = 0;
     Surface* back_ = nullptr;  // the primary's back buffer
     Surface* front_ = nullptr; // the back buffer's primary
     bool lost_ = false;        // kept on the chain's primary
@@ -87,6 +93,7 @@ public:
     // whether the window is back. Nothing is taken from the event queue.
     bool WaitForWindow();
     bool Present(const void* pixels, int pitch, int width, int height, bool rgb565);
+    void* DirectMemory(int width, int height, bool rgb565, int* pitch);
     void Forget(Surface* surface);
     // How the last flip reached the screen.
     Presenter::Path PresentPath() const { return presenter_ ? presenter_->path() : Presenter::Path::None; }

@@ -72,6 +72,30 @@ HRESULT Surface::GetAttachedSurface(DDSCAPS2* lpDDSCaps, IDirectDrawSurface4** l
     return DD_OK;
 }
 
+BYTE* Surface::Memory(LONG* pitch) {
+    // While the window is exactly the frame's size and layout, both halves
+    // of the flipping pair are the window surface itself: what is drawn
+    // there is what a flip shows, with nothing to copy. A surface already
+    // locked or holding a DC keeps the memory it handed out.
+    if (owner_ && Head()->back_ && !Busy() && !(Head() == this ? back_->Busy() : Head()->Busy())) {
+        int directPitch = 0;
+        if (void* direct = owner_->DirectMemory(width_, height_, rgb565_, &directPitch)) {
+            heldMemory_ = static_cast<BYTE*>(direct);
+            heldPitch_ = directPitch;
+        } else {
+            heldMemory_ = nullptr;
+        }
+    } else if (!Busy()) {
+        heldMemory_ = nullptr;
+    }
+    if (heldMemory_) {
+        *pitch = heldPitch_;
+        return heldMemory_;
+    }
+    *pitch = pitch_;
+    return pixels_;
+}
+
 bool Surface::Lost() {
     Surface* head = Head();
     if (!IsOnScreen()) return false; // plain memory is never taken away
@@ -91,9 +115,12 @@ HRESULT Surface::Flip(IDirectDrawSurface4* lpDDSurfaceTargetOverride, DWORD) {
     if (Busy() || back_->Busy()) return DDERR_SURFACEBUSY;
     // The presenter returns once the frame is on its way (after the vertical
     // sync where the path has one): the wait that DDFLIP_WAIT asks for.
-    if (!owner_->Present(back_->pixels_, back_->pitch_, back_->width_, back_->height_, back_->rgb565_))
-        return DDERR_GENERIC;
-    std::swap(pixels_, back_->pixels_);
+    LONG pitch = 0;
+    BYTE* drawn = back_->Memory(&pitch);
+    if (!owner_->Present(drawn, pitch, back_->width_, back_->height_, back_->rgb565_)) return DDERR_GENERIC;
+    // Where both halves are the window's own memory there is nothing to
+    // exchange; else the front takes the frame just shown.
+    if (drawn == back_->pixels_) std::swap(pixels_, back_->pixels_);
     return DD_OK;
 }
 
@@ -126,9 +153,12 @@ HRESULT Surface::Lock(RECT* lpDestRect, DDSURFACEDESC2* lpDDSurfaceDesc, DWORD, 
         x = r.left;
         y = r.top;
     }
+    LONG pitch = 0;
+    BYTE* memory = Memory(&pitch);
     Describe(lpDDSurfaceDesc);
+    lpDDSurfaceDesc->lPitch = pitch;
     lpDDSurfaceDesc->dwFlags |= DDSD_LPSURFACE;
-    lpDDSurfaceDesc->lpSurface = pixels_ + static_cast<ptrdiff_t>(y) * pitch_ + 2 * x;
+    lpDDSurfaceDesc->lpSurface = memory + static_cast<ptrdiff_t>(y) * pitch + 2 * x;
     ++lockCount_;
     return DD_OK;
 }
@@ -144,7 +174,9 @@ HRESULT Surface::GetDC(HDC* lphDC) {
     if (!pixels_) return DDERR_CANTCREATEDC;
     if (Lost()) return DDERR_SURFACELOST;
     if (dc_) return DDERR_SURFACEBUSY; // one device context at a time
-    dc_ = MakeSurfaceDC(pixels_, pitch_, width_, height_, rgb565_);
+    LONG pitch = 0;
+    BYTE* memory = Memory(&pitch);
+    dc_ = MakeSurfaceDC(memory, pitch, width_, height_, rgb565_);
     *lphDC = dc_;
     return DD_OK;
 }

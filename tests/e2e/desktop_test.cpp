@@ -39,6 +39,19 @@ ScreenShape Shape(int width, int height, int depth, bool windowManager = false) 
     return shape;
 }
 
+// The tinted RGB565 frame (the read-out aside) as 0xRRGGBB, each channel
+// widened by repeating its top bits.
+std::vector<uint32_t> TintedFrameRgb(const std::string& picture) {
+    const std::vector<WORD> frame = e2e::PictureIn16Bits(picture, true);
+    std::vector<uint32_t> rgb(frame.size());
+    for (size_t i = 0; i < frame.size(); ++i) {
+        const WORD p = e2e::Tinted(frame[i], true);
+        const unsigned r = p >> 11, g = (p >> 5) & 63, b = p & 31;
+        rgb[i] = ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+    }
+    return rgb;
+}
+
 bool Near(uint32_t a, uint32_t b, int tolerance) {
     for (int shift = 0; shift <= 16; shift += 8)
         if (std::abs(static_cast<int>(a >> shift & 255) - static_cast<int>(b >> shift & 255)) > tolerance)
@@ -106,7 +119,7 @@ TEST_P(TakeoverTest, FillsTheScreenFromTheCornerScaledWithoutCursorOrPointerMove
     // Frame pixels whose neighbours all have their colour show it at the
     // centre of their scaled square whatever the scaler blends; the samples
     // run from the top-left to the bottom-right corner.
-    const std::vector<uint32_t> expected = e2e::TintedFrameRgb(QUORVEL_BACK_DIB);
+    const std::vector<uint32_t> expected = TintedFrameRgb(QUORVEL_BACK_DIB);
     ASSERT_EQ(expected.size(), 640u * 480u);
     int checked = 0, wrong = 0;
     std::string firstWrong;

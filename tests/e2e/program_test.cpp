@@ -2,27 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
-#include "frame/frame.h"
-#include "pixels/pixel_format.h"
 #include "tests/e2e/expected_frame.h"
 #include "tests/e2e/program_fixture.h"
 #include "tests/e2e/read_out.h"
-#include "text/font.h"
-#include "text/text.h"
 
 namespace {
 
 using e2e::kBinDir;
 const std::string kPicture = QUORVEL_BACK_DIB;
-
-std::vector<BYTE> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
-}
 
 using ProgramTest = e2e::ProgramTest;
 
@@ -35,7 +23,7 @@ TEST_P(ScreenTest, ShowsThePictureUnderTheTintAndTheOutlinedReadoutWordForWord) 
     QUORVEL_START_X(x, {640, 480, depth});
     auto program = Start(x);
     ASSERT_TRUE(WaitForWindow(x, *program)) << program->ErrorOutput();
-    const std::vector<BYTE> em = ReadFile(kBinDir + "/Em.T");
+    const std::vector<BYTE> em = e2e::ReadFile(kBinDir + "/Em.T");
     ASSERT_EQ(em.size(), 1152u);
     const WORD white = rgb565 ? 0xFFFF : 0x7FFF;
     // The first frame samples the rate at once and shows 1 (itself); the
@@ -50,20 +38,8 @@ TEST_P(ScreenTest, ShowsThePictureUnderTheTintAndTheOutlinedReadoutWordForWord) 
 
     // The expected frame, built independently from the carried picture, then
     // the read-out drawn with the program's own font file.
-    std::vector<WORD> expected = e2e::PictureIn16Bits(kPicture, rgb565);
+    const std::vector<WORD> expected = e2e::ExpectedFrame(kPicture, em, rgb565, std::stol(number));
     ASSERT_EQ(expected.size(), screen.size());
-    for (WORD& p : expected) p = e2e::Tinted(p, rgb565);
-
-    g_b565 = rgb565 ? 1 : 0;
-    SetupPixelMasks();
-    g_pEmFont = AllocFontBlock(static_cast<DWORD>(em.size()));
-    std::copy(em.begin(), em.end(), g_pEmFont);
-    const LONG value = std::stol(number);
-    const LONG outline[8][2] = {{0, 24}, {0, 25}, {0, 26}, {1, 24}, {1, 26}, {2, 24}, {2, 25}, {2, 26}};
-    for (const auto& at : outline) DrawLabelNumber("FPS:", value, at[0], at[1], 0x0909FF, expected.data());
-    DrawLabelNumber("FPS:", value, 1, 25, 0xFFFFFF, expected.data());
-    FreeFontBlock(g_pEmFont);
-    g_pEmFont = nullptr;
 
     int wrong = 0;
     for (size_t i = 0; i < screen.size(); ++i) {

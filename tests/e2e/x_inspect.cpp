@@ -32,6 +32,10 @@ bool XServer::StartWindowManager() {
     return false;
 }
 
+XServer::XServer(const testing_support::ScreenShape& shape) {
+    if (server_.Start(shape)) display_ = XOpenDisplay(server_.display().c_str());
+}
+
 XServer::~XServer() {
     if (display_) XCloseDisplay(display_);
 }

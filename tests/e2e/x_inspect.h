@@ -19,6 +19,8 @@ public:
     XServer() = default;
     // Starts one of 640x480 at this depth at once; see Ready().
     explicit XServer(int depth);
+    // Any screen size and depth, with openbox when the shape asks for it.
+    explicit XServer(const testing_support::ScreenShape& shape);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;

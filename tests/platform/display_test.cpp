@@ -68,24 +68,27 @@ void DrawPattern(IDirectDrawSurface4* back, int frame, bool rgb565) {
     back->Unlock(nullptr);
 }
 
-// A channel of a raw pixel scaled to 0..255, for screens whose format is not
-// the frame's (the renderer converts there).
-int Channel(uint32_t raw, uint32_t mask) {
-    int shift = 0;
+// A channel of a raw pixel, for screens whose format is not the frame's.
+uint32_t Channel(uint32_t raw, uint32_t mask) {
     while (mask && !(mask & 1)) {
         mask >>= 1;
         raw >>= 1;
-        ++shift;
     }
-    return mask ? static_cast<int>((raw & mask) * 255 / mask) : 0;
+    return raw & mask;
 }
+
+// A 5- or 6-bit channel widened to 8 bits by repeating its top bits.
+uint32_t Widen(uint32_t value, int bits) { return (value << (8 - bits)) | (value >> (2 * bits - 8)); }
 
 struct DisplayCase {
     const char* name;
     ScreenShape screen;
     bool rgb565;
     Presenter::Path path;
-    enum class Compare { Exact, Close, None } compare;
+    // Exact: the screen holds the frame's words; Widened: each channel
+    // widened to the screen's 8 bits; None: only the path is checked.
+    enum class Compare { Exact, Widened, None } compare;
+    const char* presenter = nullptr; // QUORVEL_PRESENTER for the case, if any
 };
 
 void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.name; }
@@ -96,6 +99,10 @@ TEST_P(DisplayTest, FlippingPairShowsTheBackBufferInTheScreensLayout) {
     const DisplayCase& c = GetParam();
     if (c.compare != DisplayCase::Compare::None) QUORVEL_NEED_PROGRAM("xwd");
     QUORVEL_NEED(StartScreen(c.screen));
+    if (c.presenter) setenv("QUORVEL_PRESENTER", c.presenter, 1);
+    struct Unset {
+        ~Unset() { unsetenv("QUORVEL_PRESENTER"); }
+    } unset;
     HWND hwnd = testing_support::MakeWindow(kW, kH, true);
     ASSERT_NE(hwnd, nullptr);
     Display d;
@@ -140,6 +147,27 @@ TEST_P(DisplayTest, FlippingPairShowsTheBackBufferInTheScreensLayout) {
     auto* display = static_cast<platform::DisplayObject*>(d.dd);
     EXPECT_EQ(display->PresentPath(), c.path);
 
+    // The primary reads what was drawn into the back buffer before the flip.
+    ASSERT_EQ(LockWhole(d.primary, &desc), DD_OK);
+    int unlike = 0;
+    for (int y = 0; y < kH; ++y) {
+        const auto* row = reinterpret_cast<const WORD*>(static_cast<const BYTE*>(desc.lpSurface) + y * desc.lPitch);
+        for (int x = 0; x < kW; ++x) unlike += row[x] != PatternWord(x, y, 2, c.rgb565);
+    }
+    EXPECT_EQ(unlike, 0) << "pixels of the primary that differ from the frame flipped";
+    d.primary->Unlock(nullptr);
+
+    // Where the window is the frame's size and layout, the back buffer is
+    // the window's own memory: nothing is copied on the way to the screen.
+    if (c.path == Presenter::Path::WindowSurface) {
+        ASSERT_EQ(LockWhole(d.back, &desc), DD_OK);
+        SDL_Surface* shown = SDL_GetWindowSurface(window);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(desc.lpSurface, shown->pixels);
+        EXPECT_EQ(desc.lPitch, shown->pitch);
+        d.back->Unlock(nullptr);
+    }
+
     if (c.compare != DisplayCase::Compare::None) {
         testing_support::Screenshot shot;
         ASSERT_TRUE(shot.Take(server().display())) << shot.failure();
@@ -154,10 +182,9 @@ TEST_P(DisplayTest, FlippingPairShowsTheBackBufferInTheScreensLayout) {
                 if (c.compare == DisplayCase::Compare::Exact) {
                     same = got == want;
                 } else {
-                    const int r = (want >> 11) * 255 / 31, g = ((want >> 5) & 63) * 255 / 63, b = (want & 31) * 255 / 31;
-                    same = std::abs(Channel(got, shot.redMask) - r) <= 8 &&
-                           std::abs(Channel(got, shot.greenMask) - g) <= 8 &&
-                           std::abs(Channel(got, shot.blueMask) - b) <= 8;
+                    same = Channel(got, shot.redMask) == Widen(want >> 11, 5) &&
+                           Channel(got, shot.greenMask) == Widen((want >> 5) & 63, 6) &&
+                           Channel(got, shot.blueMask) == Widen(want & 31, 5);
                 }
                 if (!same && ++mismatches <= 3)
                     ADD_FAILURE() << "pixel (" << x << ", " << y << "): screen " << std::hex << got << ", frame " << want;
@@ -180,10 +207,14 @@ INSTANTIATE_TEST_SUITE_P(
                     DisplayCase::Compare::Exact},
         DisplayCase{"Rgb555Screen", {640, 480, 15, false}, false, Presenter::Path::WindowSurface,
                     DisplayCase::Compare::Exact},
-        DisplayCase{"TrueColourScreen", {640, 480, 24, false}, true, Presenter::Path::Renderer,
-                    DisplayCase::Compare::Close},
-        DisplayCase{"LargerScreenUnderWindowManager", {800, 600, 16, true}, true, Presenter::Path::Renderer,
-                    DisplayCase::Compare::None}),
+        DisplayCase{"TrueColourScreen", {640, 480, 24, false}, true, Presenter::Path::Scaled,
+                    DisplayCase::Compare::Widened},
+        DisplayCase{"LargerScreenUnderWindowManager", {800, 600, 16, true}, true, Presenter::Path::Scaled,
+                    DisplayCase::Compare::None},
+        // SDL's renderer, asked for by hand (on Xvfb it is never chosen): it
+        // scales and converts in its own way, so only the path is checked.
+        DisplayCase{"RendererAskedForByHand", {640, 480, 24, false}, true, Presenter::Path::Renderer,
+                    DisplayCase::Compare::None, "renderer"}),
     [](const ::testing::TestParamInfo<DisplayCase>& param) { return std::string(param.param.name); });
 
 class LostSurfaceTest : public testing_support::ScreenTest {};

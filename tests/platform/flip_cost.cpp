@@ -52,8 +52,10 @@ int main(int argc, char** argv) {
     }
     std::sort(ms.begin(), ms.end());
     const auto path = static_cast<platform::DisplayObject*>(dd)->PresentPath();
-    std::printf("%s: median %.3f ms over %zu flips\n",
-                path == platform::Presenter::Path::WindowSurface ? "window surface" : "renderer",
+    const char* name = path == platform::Presenter::Path::WindowSurface ? "window surface (no copy)"
+                       : path == platform::Presenter::Path::Scaled       ? "software scaler"
+                                                                          : "renderer";
+    std::printf("%s: median %.3f ms over %zu flips\n", name,
                 ms.empty() ? 0.0 : ms[ms.size() / 2], ms.size());
     primary->Release();
     dd->Release();

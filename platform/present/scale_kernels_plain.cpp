@@ -1,0 +1,29 @@
+// The plain kernels: one pixel at a time. The reference the wide ones match,
+// and the set used off x86.
+#include "platform/present/scale_kernels.h"
+
+namespace present {
+
+namespace {
+
+void Expand(const uint16_t* src, uint32_t* dst, int n, const Expansion& e) {
+    for (int i = 0; i < n; ++i) dst[i] = ExpandPixel(src[i], e);
+}
+
+void Resample(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n) {
+    for (int i = 0; i < n; ++i) dst[i] = BlendPixel(row[index[i]], row[index[i] + 1], weight[i]);
+}
+
+void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n) {
+    for (int i = 0; i < n; ++i) dst[i] = BlendPixel(a[i], b[i], weight);
+}
+
+void Pack16(const uint32_t* src, uint16_t* dst, int n, bool rgb565) {
+    for (int i = 0; i < n; ++i) dst[i] = PackPixel(src[i], rgb565);
+}
+
+} // namespace
+
+const ScaleKernels kPlainKernels = {Expand, Resample, BlendRows, Pack16};
+
+} // namespace present
