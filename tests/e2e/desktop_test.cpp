@@ -14,18 +14,18 @@
 #include <memory>
 #include <sstream>
 
-#include "tests/e2e/desktop_screen.h"
 #include "tests/e2e/expected_frame.h"
 #include "tests/e2e/program_fixture.h"
+#include "tests/e2e/x_inspect.h"
 #include "tests/support/monotonic_clock.h"
 #include "tests/support/needs.h"
 #include "tests/support/wait_until.h"
 
 namespace {
 
-using e2e::DesktopScreen;
 using e2e::Program;
 using e2e::Rect;
+using e2e::XServer;
 using testing_support::ScreenShape;
 
 using testing_support::WaitUntil;
@@ -77,27 +77,27 @@ long CpuTicks(int pid) {
 
 class DesktopTest : public e2e::ProgramTest {
 protected:
-    std::unique_ptr<Program> StartOn(const DesktopScreen& screen, const std::string& binDir = e2e::kBinDir) {
+    std::unique_ptr<Program> StartOn(const XServer& screen, const std::string& binDir = e2e::kBinDir) {
         return std::make_unique<Program>(binDir, screen.Name(),
                                          std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtimeDir_});
     }
     // The frame is on the screen once a point away from the middle (where a
     // message box would stand) shows the tinted picture: red is at least
     // 15/31 of full everywhere in it.
-    static bool FrameShown(const DesktopScreen& screen) { return (screen.PixelAt(40, screen.Height() - 40) >> 16) >= 112; }
-    static bool WaitForFrame(const DesktopScreen& screen, Program& program) {
+    static bool FrameShown(const XServer& screen) { return (screen.PixelAt(40, screen.Height() - 40) >> 16) >= 112; }
+    static bool WaitForFrame(const XServer& screen, Program& program) {
         bool shown = false;
         WaitUntil([&] {
-            shown = screen.FindByClass("QV") && FrameShown(screen);
+            shown = screen.FindWindowByClass("QV") && FrameShown(screen);
             return shown || !program.Running();
         });
         return shown;
     }
-    static int Xdo(const DesktopScreen& screen, std::vector<std::string> arguments) {
+    static int Xdo(const XServer& screen, std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), "xdotool");
         return testing_support::RunCommand(arguments, {"DISPLAY=" + screen.Name()}, testing_support::kHangGuardMs);
     }
-    static bool WaitForPlacement(const DesktopScreen& screen, Window window, const Rect& wanted) {
+    static bool WaitForPlacement(const XServer& screen, Window window, const Rect& wanted) {
         return WaitUntil([&] { return screen.Placement(window) == wanted; });
     }
 };
@@ -108,12 +108,12 @@ class TakeoverTest : public DesktopTest, public ::testing::WithParamInterface<bo
 
 TEST_P(TakeoverTest, FillsTheScreenFromTheCornerScaledWithoutCursorOrPointerMoves) {
     QUORVEL_NEED_PROGRAM("xdotool");
-    DesktopScreen screen;
+    XServer screen;
     QUORVEL_START_X(screen, Shape(1024, 768, 24, GetParam()));
     screen.MovePointer(400, 300);
     auto program = StartOn(screen);
     ASSERT_TRUE(WaitForFrame(screen, *program)) << program->ErrorOutput();
-    const Window window = screen.FindByClass("QV");
+    const Window window = screen.FindWindowByClass("QV");
     EXPECT_TRUE(WaitForPlacement(screen, window, Rect{0, 0, 1024, 768})) << "the window does not cover the screen";
 
     // Frame pixels whose neighbours all have their colour show it at the
@@ -126,6 +126,7 @@ TEST_P(TakeoverTest, FillsTheScreenFromTheCornerScaledWithoutCursorOrPointerMove
     const bool settled = WaitUntil([&] {
         const std::vector<uint32_t> shot = screen.Shot();
         checked = wrong = 0;
+        if (shot.size() != 1024u * 768u) return false;
         for (int fy = 41; fy < 479; fy += 7)
             for (int fx = 1; fx < 639; fx += 7) {
                 const uint32_t colour = expected[fy * 640 + fx];
@@ -166,11 +167,11 @@ INSTANTIATE_TEST_SUITE_P(Desktops, TakeoverTest, ::testing::Values(false, true),
 
 TEST_F(DesktopTest, MinimisedItRestsAndRestoredTheFrameIsBackAtOnce) {
     QUORVEL_NEED_PROGRAM("xdotool");
-    DesktopScreen screen;
+    XServer screen;
     QUORVEL_START_X(screen, Shape(640, 480, 16, true));
     auto program = StartOn(screen);
     ASSERT_TRUE(WaitForFrame(screen, *program)) << program->ErrorOutput();
-    const Window window = screen.FindByClass("QV");
+    const Window window = screen.FindWindowByClass("QV");
     const int pid = screen.ProcessOf(window);
     ASSERT_GT(pid, 0);
 
@@ -192,12 +193,12 @@ TEST_F(DesktopTest, MinimisedItRestsAndRestoredTheFrameIsBackAtOnce) {
 
 TEST_F(DesktopTest, OneInstancePerDisplayAndASecondStartOnTheSameDisplayRaisesTheFirst) {
     QUORVEL_NEED_PROGRAM("xdotool");
-    DesktopScreen first, second;
+    XServer first, second;
     QUORVEL_START_X(first, Shape(640, 480, 16, true));
     QUORVEL_START_X(second, Shape(640, 480, 16));
     auto onFirst = StartOn(first);
     ASSERT_TRUE(WaitForFrame(first, *onFirst)) << onFirst->ErrorOutput();
-    const Window window = first.FindByClass("QV");
+    const Window window = first.FindWindowByClass("QV");
     ASSERT_EQ(Xdo(first, {"windowminimize", "--sync", std::to_string(window)}), 0);
 
     // Another display is another desktop: the start there runs, and leaves
@@ -218,7 +219,7 @@ TEST_F(DesktopTest, OneInstancePerDisplayAndASecondStartOnTheSameDisplayRaisesTh
 
 TEST_F(DesktopTest, NothingWhiteFromTheMapToTheFirstFrameNorBehindAMessageBox) {
     QUORVEL_NEED_PROGRAM("xdotool");
-    DesktopScreen screen;
+    XServer screen;
     QUORVEL_START_X(screen, Shape(1024, 768, 24, true));
     // A copy of the program in a folder without the font files (it looks
     // for them beside itself too): each missing file shows a message box
@@ -233,14 +234,15 @@ TEST_F(DesktopTest, NothingWhiteFromTheMapToTheFirstFrameNorBehindAMessageBox) {
     bool framed = false;
     const long long deadline = testing_support::NowMs() + testing_support::kHangGuardMs;
     while (!framed && program->Running() && testing_support::NowMs() < deadline) {
-        const Window box = screen.FindByName("Error");
+        const Window box = screen.FindWindowByName("Error");
         // Where the window stood before the shot: it only grows from there.
-        const Window window = screen.FindByClass("QV");
+        const Window window = screen.FindWindowByClass("QV");
         const Rect where = screen.Placement(window);
         // Only what shows of our window counts: a message box and the frame
         // its window manager puts around it (with a white title) do not.
         std::vector<Rect> covered = screen.Covering(window);
         const std::vector<uint32_t> shot = screen.Shot();
+        ASSERT_EQ(shot.size(), 1024u * 768u) << "no screenshot";
         const std::vector<Rect> coveredAfter = screen.Covering(window);
         covered.insert(covered.end(), coveredAfter.begin(), coveredAfter.end());
         const auto shows = [&](int x, int y) {
@@ -276,14 +278,14 @@ TEST_F(DesktopTest, NothingWhiteFromTheMapToTheFirstFrameNorBehindAMessageBox) {
 
 TEST_F(DesktopTest, OnAnEightBitScreenItSaysWhyAndEndsWithOne) {
     QUORVEL_NEED_PROGRAM("xdotool");
-    DesktopScreen screen;
+    XServer screen;
     QUORVEL_START_X(screen, Shape(640, 480, 8));
     auto program = StartOn(screen);
     // Its message comes in a box (dismissed here), or on stderr where no box
     // can be shown; either way it ends by itself.
     std::optional<int> exit;
     WaitUntil([&] {
-        if (const Window box = screen.FindByName("Error")) Xdo(screen, {"key", "--window", std::to_string(box), "Return"});
+        if (const Window box = screen.FindWindowByName("Error")) Xdo(screen, {"key", "--window", std::to_string(box), "Return"});
         exit = program->WaitExit(0);
         return exit.has_value();
     });
@@ -292,11 +294,11 @@ TEST_F(DesktopTest, OnAnEightBitScreenItSaysWhyAndEndsWithOne) {
 }
 
 TEST_F(DesktopTest, AClosedTerminalEndsItThroughItsCleanUp) {
-    DesktopScreen screen;
+    XServer screen;
     QUORVEL_START_X(screen, Shape(640, 480, 16));
     auto program = StartOn(screen);
     ASSERT_TRUE(WaitForFrame(screen, *program)) << program->ErrorOutput();
-    const int pid = screen.ProcessOf(screen.FindByClass("QV"));
+    const int pid = screen.ProcessOf(screen.FindWindowByClass("QV"));
     ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(pid, SIGHUP), 0);
     // Killed by the signal it would end with 129; the close request's way

@@ -11,7 +11,7 @@
 #include "tests/support/child_process.h"
 
 // Last: Xlib's macros (None, Bool) would clash with the test framework's names.
-#include <X11/Xlib.h>
+#include "tests/support/x_windows.h"
 
 namespace {
 
@@ -27,15 +27,7 @@ bool Received(UINT message) {
 void RequestClose(const std::string& display, unsigned long window) {
     ::Display* x = XOpenDisplay(display.c_str());
     ASSERT_NE(x, nullptr);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x, window, False, NoEventMask, &event);
-    XSync(x, False);
+    testing_support::RequestClose(x, window);
     XCloseDisplay(x);
 }
 
