@@ -8,6 +8,7 @@
 # and at its own 1024x768).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/xserver.sh
 scripts/install-deps.sh
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=ON
 cmake --build build-bench -j 2 --target quorvel_bench quorvel_layer_bench
@@ -17,22 +18,10 @@ build-bench/bench/quorvel_bench --benchmark_repetitions=5 --benchmark_report_agg
 layer=build-bench/bench/quorvel_layer_bench
 echo
 echo "== The real layer on a 640x480x16 Xvfb (the direct path)"
-if command -v Xvfb >/dev/null; then
-    numberFile=$(mktemp)
-    # -displayfd: the server picks a free display number and writes it once
-    # it takes clients; -noreset: it stays up between clients.
-    Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 640x480x16 3>"$numberFile" >/dev/null 2>&1 &
-    server=$!
-    trap 'kill $server 2>/dev/null || true; rm -f "$numberFile"' EXIT
-    for _ in $(seq 200); do [ -s "$numberFile" ] && break; sleep 0.05; done
-    if [ -s "$numberFile" ]; then
-        DISPLAY=":$(cat "$numberFile")" "$layer"
-    else
-        echo "Xvfb did not start"
-    fi
-    kill $server 2>/dev/null || true
-else
-    echo "Xvfb is not installed"
+if start_xserver 640x480x16; then
+    trap stop_xserver EXIT
+    DISPLAY=$XSERVER_DISPLAY "$layer"
+    stop_xserver
 fi
 echo
 echo "== The real layer on SDL's dummy driver at 640x480 (the converting path)"

@@ -4,6 +4,7 @@
 // converts exactly as the real one does.
 #pragma once
 
+#include "platform/pixel16.h"
 #include "platform/win32_api.h"
 
 namespace platform {
@@ -15,21 +16,8 @@ inline WORD ColorRefToPixel16(COLORREF c, bool rgb565) {
 }
 
 inline COLORREF Pixel16ToColorRef(WORD p, bool rgb565) {
-    DWORD r, g, b;
-    if (rgb565) {
-        r = (p >> 11) & 31;
-        g = (p >> 5) & 63;
-        b = p & 31;
-        g = (g << 2) | (g >> 4);
-    } else {
-        r = (p >> 10) & 31;
-        g = (p >> 5) & 31;
-        b = p & 31;
-        g = (g << 3) | (g >> 2);
-    }
-    r = (r << 3) | (r >> 2);
-    b = (b << 3) | (b >> 2);
-    return r | (g << 8) | (b << 16);
+    const Rgb8 c = WidenPixel16(p, rgb565);
+    return c.r | (c.g << 8) | (c.b << 16);
 }
 
 } // namespace platform

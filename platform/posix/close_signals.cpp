@@ -31,6 +31,8 @@ void InstallCloseSignals() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal: the program ends as it does on any other request.
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 void SetCloseTargetsExist(bool exist) { g_haveTargets = exist ? 1 : 0; }

@@ -1,4 +1,4 @@
-// SIGINT and SIGTERM as a close request: the message pump turns a caught
+// SIGINT, SIGTERM and SIGHUP as a close request: the message pump turns a caught
 // signal into a WM_CLOSE sent to the windows, so the program's clean-up runs.
 #pragma once
 

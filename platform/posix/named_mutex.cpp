@@ -10,6 +10,7 @@
 #include <deque>
 #include <string>
 
+#include "platform/posix/desktop_session.h"
 #include "platform/posix/last_error.h"
 
 namespace {
@@ -33,13 +34,15 @@ std::string LockFolder() {
     return "/tmp";
 }
 
-// The file carries the mutex name and the user id: the temporary folder is
-// shared between users, and a name must only clash within one user's session.
+// The file carries the mutex name, the user id and the desktop: the
+// temporary folder is shared between users, and a name must only clash within
+// one desktop session, as a session's named objects do.
 std::string LockPath(const char* name) {
     std::string file = name;
     for (char& c : file)
         if (c == '/') c = '_';
-    return LockFolder() + "/" + file + "." + std::to_string(getuid()) + ".lock";
+    return LockFolder() + "/" + file + "." + std::to_string(getuid()) + "." + platform::DesktopSessionName() +
+           ".lock";
 }
 
 // Every mutex lives as long as the process, as its handle does (nothing

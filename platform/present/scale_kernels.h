@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "platform/pixel16.h"
+
 namespace present {
 
 // How a 16-bit frame pixel becomes a 32-bit word: 5- and 6-bit channels are
@@ -54,21 +56,8 @@ extern const ScaleKernels kAvx512Kernels;
 
 // One pixel of each step, shared by the plain set and the wide sets' tails.
 inline uint32_t ExpandPixel(uint16_t p, const Expansion& e) {
-    uint32_t r, g, b;
-    if (e.rgb565) {
-        r = (p >> 11) & 31;
-        g = (p >> 5) & 63;
-        b = p & 31;
-        g = (g << 2) | (g >> 4);
-    } else {
-        r = (p >> 10) & 31;
-        g = (p >> 5) & 31;
-        b = p & 31;
-        g = (g << 3) | (g >> 2);
-    }
-    r = (r << 3) | (r >> 2);
-    b = (b << 3) | (b >> 2);
-    return (r << e.redShift) | (g << e.greenShift) | (b << e.blueShift) | e.fill;
+    const platform::Rgb8 c = platform::WidenPixel16(p, e.rgb565);
+    return (c.r << e.redShift) | (c.g << e.greenShift) | (c.b << e.blueShift) | e.fill;
 }
 
 constexpr uint32_t WeightWord(uint32_t f) { return ((64 - f) | (f << 8)) * 0x00010001u; }

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include "platform/sdl/video.h"
+#include "platform/sdl/window_look.h"
 #include "platform/win32_api.h"
 
 namespace {
@@ -10,10 +11,22 @@ int g_cursorCount = 0;
 
 } // namespace
 
+namespace platform {
+
+void ApplyCursorCount() {
+    // Before video starts there is no cursor to change; video start-up
+    // applies the count.
+    if (!VideoStarted()) return;
+    SDL_ShowCursor(g_cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    // SDL sets the cursor of the windows it knows only when the state
+    // changes; a window it has made again since then needs it set anew.
+    SDL_SetCursor(nullptr);
+}
+
+} // namespace platform
+
 int ShowCursor(BOOL bShow) {
     g_cursorCount += bShow ? 1 : -1;
-    // SDL keeps the state across windows; before video starts there is no
-    // cursor to change, and the count is applied on the next call.
-    if (platform::VideoStarted()) SDL_ShowCursor(g_cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    platform::ApplyCursorCount();
     return g_cursorCount;
 }

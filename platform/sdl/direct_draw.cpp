@@ -1,10 +1,15 @@
 // The display object: takes a window over the whole screen and makes the
 // surfaces that are shown in it.
 #include <algorithm>
+#include <cerrno> // program_invocation_short_name
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "platform/sdl/display_objects.h"
 #include "platform/sdl/video.h"
 #include "platform/sdl/window_table.h"
+#include "platform/x11/own_window.h"
 
 namespace {
 
@@ -14,6 +19,33 @@ bool IsRgbMasks(const DDPIXELFORMAT& f, bool* rgb565) {
     else if (f.dwRBitMask == 0x7C00 && f.dwGBitMask == 0x03E0) *rgb565 = false;
     else return false;
     return true;
+}
+
+// About one display refresh: long enough that a hidden window costs next to
+// nothing, short enough that it is back at once when shown.
+constexpr int kHiddenRestMs = 16;
+
+// 16-bit frames need a screen of at least 15 bits per pixel in true colour;
+// an indexed screen has no layout to write them in.
+bool ScreenCanShowFrames(SDL_Window* window) {
+    const Uint32 format = SDL_GetWindowPixelFormat(window);
+    return format != SDL_PIXELFORMAT_UNKNOWN && !SDL_ISPIXELFORMAT_INDEXED(format) && SDL_BITSPERPIXEL(format) >= 15;
+}
+
+// One line on stderr, on top of the program's own message, with what the
+// layer knows and the program does not.
+void ReportDisplayTrouble(const std::string& text) {
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
+    std::fflush(stderr);
+}
+
+std::string DisplayNameForReport(SDL_Window* window) {
+    std::string name = window ? platform::XDisplayNameOf(window) : std::string();
+    if (name.empty()) {
+        const char* variable = std::getenv("DISPLAY");
+        name = variable && *variable ? variable : "(DISPLAY is not set)";
+    }
+    return name;
 }
 
 } // namespace
@@ -49,12 +81,14 @@ void DisplayObject::OnWindowGone(void* self) {
     auto* display = static_cast<DisplayObject*>(self);
     // The renderer must go before the SDL window it draws into.
     display->presenter_.reset();
+    display->cover_.reset();
     display->window_ = nullptr;
     display->hwnd_ = nullptr;
 }
 
 void DisplayObject::LeaveWindow() {
     presenter_.reset();
+    cover_.reset();
     if (Window* window = OwnWindow(hwnd_)) {
         if (window->onDestroyContext == this) {
             window->onDestroy = nullptr;
@@ -85,17 +119,23 @@ HRESULT DisplayObject::SetCooperativeLevel(HWND hWnd, DWORD dwFlags) {
 HRESULT DisplayObject::SetDisplayMode(DWORD dwWidth, DWORD dwHeight, DWORD dwBPP, DWORD, DWORD) {
     if (!window_ || !(cooperativeFlags_ & DDSCL_EXCLUSIVE)) return DDERR_NOEXCLUSIVEMODE;
     if (dwBPP != 16 || dwWidth == 0 || dwHeight == 0 || dwWidth > 8192 || dwHeight > 8192) return DDERR_INVALIDMODE;
+    if (!ScreenCanShowFrames(window_)) {
+        // Refused here, once, rather than failing every frame.
+        const Uint32 format = SDL_GetWindowPixelFormat(window_);
+        const std::string has = format == SDL_PIXELFORMAT_UNKNOWN
+                                    ? "a pixel format SDL cannot draw in"
+                                    : std::to_string(SDL_BITSPERPIXEL(format)) + " bits per pixel (" +
+                                          SDL_GetPixelFormatName(format) + ")";
+        ReportDisplayTrouble("the screen of display " + DisplayNameForReport(window_) + " has " + has +
+                             "; frames of 16 bits need true colour of 15 bits or more");
+        return DDERR_INVALIDMODE;
+    }
     modeWidth_ = static_cast<int>(dwWidth);
     modeHeight_ = static_cast<int>(dwHeight);
     // The monitor keeps its mode: the window covers the whole screen and the
-    // frame is scaled into it. The explicit size is for X servers without a
-    // window manager, where the full-screen request alone changes nothing.
-    SDL_Rect bounds{};
-    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) == 0) {
-        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
-        SDL_SetWindowSize(window_, bounds.w, bounds.h);
-    }
-    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // frame is scaled into it.
+    cover_ = std::make_unique<ScreenCover>(hwnd_, window_);
+    cover_->Take();
     SDL_RaiseWindow(window_);
     rgb565_ = ScreenStoresRgb565(window_);
     return DD_OK;
@@ -145,8 +185,21 @@ bool DisplayObject::WindowShowing() const {
     return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
 }
 
+bool DisplayObject::WaitForWindow() {
+    if (!window_) return false;
+    if (WindowShowing()) return true;
+    // Events waiting in SDL's queue are the program's to take first.
+    if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) WaitForWindowInput(window_, kHiddenRestMs);
+    // Reads what came, so that the window's state is current; the events
+    // stay queued, in order, for the message pump.
+    SDL_PumpEvents();
+    return WindowShowing();
+}
+
 bool DisplayObject::Present(const void* pixels, int pitch, int width, int height, bool rgb565) {
-    return presenter_ && presenter_->Present(pixels, pitch, width, height, rgb565);
+    const bool shown = presenter_ && presenter_->Present(pixels, pitch, width, height, rgb565);
+    if (cover_) cover_->Keep();
+    return shown;
 }
 
 void* DisplayObject::DirectMemory(int width, int height, bool rgb565, int* pitch) {
@@ -175,8 +228,17 @@ HRESULT DirectDrawCreate(GUID* lpGUID, IDirectDraw** lplpDD, IUnknown* pUnkOuter
     // SDL falls back to its off-screen drivers when there is no screen; a
     // display there would show nothing to anybody (tests may ask for the
     // dummy driver's memory framebuffer explicitly).
-    if (!platform::EnsureVideo() || !(platform::HasRealDisplay() || platform::DummyVideoAllowed()))
+    if (!platform::EnsureVideo() || !(platform::HasRealDisplay() || platform::DummyVideoAllowed())) {
+        std::string text = "cannot use display " + DisplayNameForReport(nullptr) + ": ";
+        if (const char* driver = platform::VideoStarted() ? SDL_GetCurrentVideoDriver() : nullptr)
+            // SDL says nothing of why its screen drivers failed; the one it
+            // fell back to tells that none of them could open the display.
+            text += std::string("SDL could not open it and fell back to its \"") + driver + "\" video driver";
+        else
+            text += "SDL could not start video: " + platform::VideoStartError();
+        ReportDisplayTrouble(text);
         return DDERR_NODIRECTDRAWHW;
+    }
     *lplpDD = static_cast<IDirectDraw*>(new platform::DisplayObject);
     return DD_OK;
 }

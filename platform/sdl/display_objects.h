@@ -11,6 +11,7 @@
 
 #include "platform/ddraw_api.h"
 #include "platform/sdl/presenter.h"
+#include "platform/sdl/screen_cover.h"
 
 namespace platform {
 
@@ -88,6 +89,10 @@ public:
 
     // For the surfaces.
     bool WindowShowing() const;
+    // While the window is minimised or hidden nothing can be shown: rests on
+    // the window's events for at most about one display refresh and tells
+    // whether the window is back. Nothing is taken from the event queue.
+    bool WaitForWindow();
     bool Present(const void* pixels, int pitch, int width, int height, bool rgb565);
     // The back and the front of the flipping pair where the window holds
     // them (the same memory unless the window has a pair of its own).
@@ -113,6 +118,7 @@ private:
     int modeHeight_ = 0;
     bool rgb565_ = true;
     std::unique_ptr<Presenter> presenter_;
+    std::unique_ptr<ScreenCover> cover_; // set once the mode is set
     std::vector<Surface*> surfaces_;
 };
 

@@ -109,7 +109,12 @@ bool Surface::Lost() {
 HRESULT Surface::Flip(IDirectDrawSurface4* lpDDSurfaceTargetOverride, DWORD) {
     if (!back_) return DDERR_NOTFLIPPABLE;
     if (lpDDSurfaceTargetOverride && lpDDSurfaceTargetOverride != back_) return DDERR_INVALIDPARAMS;
-    if (Lost()) return DDERR_SURFACELOST;
+    if (Lost()) {
+        // Nothing can be shown while the window is away: rest on it rather
+        // than have the caller compose frames for nobody.
+        if (owner_) owner_->WaitForWindow();
+        return DDERR_SURFACELOST;
+    }
     if (Busy() || back_->Busy()) return DDERR_SURFACEBUSY;
     // The presenter returns once the frame is on its way (after the vertical
     // sync where the path has one): the wait that DDFLIP_WAIT asks for.
@@ -206,7 +211,7 @@ HRESULT Surface::Restore() {
     // The memory comes back only once the window is on the screen again;
     // restoring the primary restores its back buffer with it.
     if (!owner_) return DDERR_NOEXCLUSIVEMODE;
-    if (!owner_->WindowShowing()) return DDERR_WRONGMODE;
+    if (!owner_->WaitForWindow()) return DDERR_WRONGMODE;
     Head()->lost_ = false;
     return DD_OK;
 }

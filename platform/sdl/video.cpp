@@ -4,14 +4,17 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/posix/close_signals.h"
+#include "platform/sdl/window_look.h"
 #include "platform/sdl/window_table.h"
 #include "platform/x11/foreign_window.h"
 
 namespace {
 
 bool g_started = false;
+std::string g_startError;
 
 } // namespace
 
@@ -31,9 +34,17 @@ bool EnsureVideo() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Mesa's shader cache would otherwise land in the user's home folder.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_ClearError();
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    // What SDL said while it looked for a screen, before later calls
+    // overwrite it.
+    const char* error = SDL_GetError();
+    g_startError = error ? error : "";
+    if (!started) return false;
     g_started = true;
     InstallCloseSignals();
+    // A count lowered before video started takes effect now.
+    ApplyCursorCount();
     return true;
 }
 
@@ -52,6 +63,8 @@ bool DummyVideoAllowed() {
 }
 
 bool VideoStarted() { return g_started; }
+
+const std::string& VideoStartError() { return g_startError; }
 
 void SetWindowClassName(const char* className) {
     // SDL 2.26 takes the X class only from this variable, read when video

@@ -2,6 +2,8 @@
 // registered window class and SDL reads it only when video starts.
 #pragma once
 
+#include <string>
+
 namespace platform {
 
 // Starts SDL video on first use. False when SDL cannot start it at all.
@@ -15,6 +17,8 @@ bool HasRealDisplay();
 bool DummyVideoAllowed();
 // True once video has been started (and not shut down since).
 bool VideoStarted();
+// What SDL reported while starting video (empty when it said nothing).
+const std::string& VideoStartError();
 // Names the X class of the windows made from now on (before video starts).
 void SetWindowClassName(const char* className);
 // Gives every SDL resource back: windows first, then the video subsystem.

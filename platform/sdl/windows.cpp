@@ -7,6 +7,7 @@
 #include "platform/posix/last_error.h"
 #include "platform/sdl/message_queue.h"
 #include "platform/sdl/video.h"
+#include "platform/sdl/window_look.h"
 #include "platform/sdl/window_table.h"
 #include "platform/x11/foreign_window.h"
 
@@ -27,6 +28,20 @@ constexpr uintptr_t kFirstSystemCursor = 32512;
 constexpr uintptr_t kLastSystemCursor = 32651;
 
 } // namespace
+
+namespace platform {
+
+bool StockBrushColour(HBRUSH brush, uint8_t rgb[3]) {
+    // White, light grey, grey, dark grey and black brushes come first among
+    // the stock objects; the null brush follows and paints nothing.
+    static const uint8_t kGreys[] = {255, 192, 128, 64, 0};
+    const auto* object = reinterpret_cast<const char*>(brush);
+    if (object < g_stockObjects || object >= g_stockObjects + sizeof kGreys) return false;
+    rgb[0] = rgb[1] = rgb[2] = kGreys[object - g_stockObjects];
+    return true;
+}
+
+} // namespace platform
 
 WORD RegisterClassA(const WNDCLASSA* lpWndClass) {
     if (!lpWndClass || !lpWndClass->lpszClassName || !lpWndClass->lpfnWndProc) {
@@ -88,6 +103,9 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, D
             return nullptr;
         }
         window->sdlId = SDL_GetWindowID(window->sdl);
+        // Shown in its class brush from the first moment, not in whatever
+        // the screen held under it.
+        platform::ApplyClassBrush(*window);
         // No text input: the program reads key presses only.
         SDL_StopTextInput();
     }

@@ -12,6 +12,7 @@
 #include "tests/e2e/program_fixture.h"
 #include "tests/e2e/read_out.h"
 #include "tests/install/installed_tree.h"
+#include "tests/support/x_windows.h"
 
 namespace {
 
@@ -20,29 +21,14 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
-
 // How many top-level windows besides the program's are on the screen: a
-// message box is one.
+// message box is one. (A window that goes between the listing and the look
+// at it counts as not shown: the server's errors are ignored.)
 int OtherWindowsShown(const e2e::XServer& x) {
-    Display* d = x.Connection();
     const Window program = x.FindWindowByClass("QV");
-    // A window may go between the listing and the look at it.
-    XErrorHandler previous = XSetErrorHandler(IgnoreXError);
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
     int others = 0;
-    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count; ++i) {
-            XWindowAttributes attributes{};
-            if (children[i] != program && XGetWindowAttributes(d, children[i], &attributes) &&
-                attributes.map_state == IsViewable)
-                ++others;
-        }
-        if (children) XFree(children);
-    }
-    XSync(d, False);
-    XSetErrorHandler(previous);
+    for (const Window w : testing_support::TopLevelWindows(x.Connection()))
+        if (w != program && x.Placement(w).width > 0) ++others;
     return others;
 }
 

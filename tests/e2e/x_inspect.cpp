@@ -1,18 +1,25 @@
 #include "tests/e2e/x_inspect.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 
+#include <algorithm>
+
+#include "tests/support/child_process.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/x_windows.h"
 
 namespace e2e {
 
-XServer::XServer(int depth) {
-    testing_support::ScreenShape shape;
-    shape.depth = depth;
-    Start(shape);
-}
+namespace {
+
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+} // namespace
 
 bool XServer::Start(const testing_support::ScreenShape& shape) {
+    shape_ = shape;
     if (!testing_support::ProgramExists("xwd")) { // every screenshot needs it
         failure_ = "xwd is not installed (Debian package x11-apps)";
         return false;
@@ -23,17 +30,9 @@ bool XServer::Start(const testing_support::ScreenShape& shape) {
     }
     display_ = XOpenDisplay(server_.display().c_str());
     if (!display_) failure_ = "no connection to the server on " + server_.display();
+    // Windows of the program come and go while the tests look at them.
+    XSetErrorHandler(IgnoreErrors);
     return display_ != nullptr;
-}
-
-bool XServer::StartWindowManager() {
-    if (server_.StartWindowManager()) return true;
-    failure_ = server_.failure();
-    return false;
-}
-
-XServer::XServer(const testing_support::ScreenShape& shape) {
-    if (server_.Start(shape)) display_ = XOpenDisplay(server_.display().c_str());
 }
 
 XServer::~XServer() {
@@ -51,50 +50,111 @@ int XServer::CentreWord() const {
     return screen.empty() ? -1 : screen[240 * 640 + 320];
 }
 
-namespace {
-
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
-
-Window FindIn(Display* d, Window w, const std::string& className) {
-    XClassHint hint{};
-    if (XGetClassHint(d, w, &hint)) {
-        bool match = hint.res_class && className == hint.res_class;
-        XFree(hint.res_name);
-        XFree(hint.res_class);
-        if (match) return w;
-    }
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (XQueryTree(d, w, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i) found = FindIn(d, children[i], className);
-        if (children) XFree(children);
-    }
-    return found;
+std::vector<uint32_t> XServer::Shot() const {
+    testing_support::Screenshot shot;
+    if (!shot.Take(Name()) || int(shot.width) != shape_.width || int(shot.height) != shape_.height) return {};
+    return shot.Rgb();
 }
 
-} // namespace
+uint32_t XServer::PixelAt(int x, int y) const {
+    // One pixel, polled often: straight from the server rather than
+    // through a whole screenshot.
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0;
+    const uint32_t rgb = testing_support::PixelToRgb(static_cast<uint32_t>(XGetPixel(image, 0, 0)),
+                                                     static_cast<uint32_t>(image->red_mask),
+                                                     static_cast<uint32_t>(image->green_mask),
+                                                     static_cast<uint32_t>(image->blue_mask));
+    XDestroyImage(image);
+    return rgb;
+}
 
 Window XServer::FindWindowByClass(const std::string& className) const {
-    // A window may go between the listing and the look at it (a window
-    // manager's, or the program's while it starts): not an error here.
-    XErrorHandler previous = XSetErrorHandler(IgnoreXError);
-    const Window found = FindIn(display_, DefaultRootWindow(display_), className);
-    XSync(display_, False);
-    XSetErrorHandler(previous);
-    return found;
+    return testing_support::FindWindowByClass(display_, className);
 }
 
-void XServer::RequestClose(Window window) const {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, window, False, NoEventMask, &event);
-    XFlush(display_);
+Window XServer::FindWindowByName(const std::string& name) const {
+    return testing_support::FindWindowByName(display_, name);
+}
+
+Rect XServer::Placement(Window window) const {
+    XWindowAttributes attributes{};
+    if (!window || !XGetWindowAttributes(display_, window, &attributes) || attributes.map_state != IsViewable)
+        return {};
+    Rect rect;
+    Window child = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &rect.x, &rect.y, &child);
+    rect.width = attributes.width;
+    rect.height = attributes.height;
+    return rect;
+}
+
+std::vector<Rect> XServer::Covering(Window window) const {
+    std::vector<Rect> above;
+    const Window top = testing_support::TopLevelOf(display_, window);
+    if (!top) return above;
+    const std::vector<Window> stack = testing_support::TopLevelWindows(display_);
+    // Bottom to top: everything after our window is above it.
+    for (auto it = std::find(stack.begin(), stack.end(), top); it != stack.end(); ++it) {
+        if (*it == top) continue;
+        const Rect rect = Placement(*it);
+        if (rect.width > 0) above.push_back(rect);
+    }
+    return above;
+}
+
+bool XServer::Iconic(Window window) const {
+    const Atom wmState = XInternAtom(display_, "WM_STATE", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool iconic = false;
+    if (XGetWindowProperty(display_, window, wmState, 0, 2, False, wmState, &type, &format, &count, &after, &data) ==
+            Success &&
+        data) {
+        iconic = format == 32 && count >= 1 && reinterpret_cast<const long*>(data)[0] == IconicState;
+        XFree(data);
+    }
+    return iconic;
+}
+
+int XServer::ProcessOf(Window window) const {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    int pid = 0;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                           &type, &format, &count, &after, &data) == Success &&
+        data) {
+        if (format == 32 && count == 1) pid = static_cast<int>(*reinterpret_cast<const long*>(data));
+        XFree(data);
+    }
+    return pid;
+}
+
+void XServer::RequestClose(Window window) const { testing_support::RequestClose(display_, window); }
+
+void XServer::MovePointer(int x, int y) const {
+    XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, x, y);
+    XSync(display_, False);
+}
+
+void XServer::Pointer(int* x, int* y) const {
+    Window root = 0, child = 0;
+    int wx = 0, wy = 0;
+    unsigned mask = 0;
+    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, x, y, &wx, &wy, &mask);
+}
+
+bool XServer::CursorHidden() const {
+    XFixesCursorImage* cursor = XFixesGetCursorImage(display_);
+    if (!cursor) return false;
+    bool hidden = true;
+    for (int i = 0; i < cursor->width * cursor->height && hidden; ++i) hidden = (cursor->pixels[i] >> 24) == 0;
+    XFree(cursor);
+    return hidden;
 }
 
 } // namespace e2e

@@ -2,12 +2,14 @@
 // restores it when minimised, and raises it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "screen_test.h"
 
 // After the test headers: Xlib's macros (None, Bool) would break them.
-#include <X11/Xlib.h>
+#include "tests/support/x_windows.h"
 
 namespace {
 
@@ -27,14 +29,9 @@ protected:
 // The position of a top-level window in the stacking order (higher is in
 // front), or -1.
 int StackPosition(::Display* display, Window window) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-    int position = -1;
-    for (unsigned int i = 0; i < count; ++i)
-        if (children[i] == window) position = static_cast<int>(i);
-    if (children) XFree(children);
-    return position;
+    const std::vector<Window> stack = testing_support::TopLevelWindows(display);
+    const auto found = std::find(stack.begin(), stack.end(), window);
+    return found == stack.end() ? -1 : static_cast<int>(found - stack.begin());
 }
 
 TEST_F(FindWindowTest, NothingToFindWithoutTheWindow) {

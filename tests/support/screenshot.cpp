@@ -28,7 +28,21 @@ constexpr uint32_t kXwdVersion = 7;
 constexpr uint32_t kZPixmap = 2;
 constexpr size_t kColorEntrySize = 12;
 
+// The channel under `mask` widened (or cut) to 8 bits.
+uint32_t Channel(uint32_t pixel, uint32_t mask) {
+    if (!mask) return 0;
+    int shift = 0, bits = 0;
+    while (!(mask >> shift & 1)) ++shift;
+    while (shift + bits < 32 && mask >> (shift + bits) & 1) ++bits;
+    const uint32_t value = (pixel & mask) >> shift;
+    return bits >= 8 ? value >> (bits - 8) : (value << (8 - bits)) | (value >> (2 * bits - 8 > 0 ? 2 * bits - 8 : 0));
+}
+
 } // namespace
+
+uint32_t PixelToRgb(uint32_t pixel, uint32_t redMask, uint32_t greenMask, uint32_t blueMask) {
+    return Channel(pixel, redMask) << 16 | Channel(pixel, greenMask) << 8 | Channel(pixel, blueMask);
+}
 
 bool Screenshot::Take(const std::string& display) {
     failure_.clear();
@@ -85,6 +99,16 @@ std::vector<uint16_t> Screenshot::Words16() const {
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x) words.push_back(static_cast<uint16_t>(Raw(int(x), int(y))));
     return words;
+}
+
+std::vector<uint32_t> Screenshot::Rgb() const {
+    std::vector<uint32_t> pixels;
+    if (!redMask || !greenMask || !blueMask) return pixels;
+    pixels.reserve(size_t(width) * height);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            pixels.push_back(PixelToRgb(Raw(int(x), int(y)), redMask, greenMask, blueMask));
+    return pixels;
 }
 
 } // namespace testing_support

@@ -9,6 +9,10 @@
 
 namespace testing_support {
 
+// A true-colour pixel as 0xRRGGBB under these channel masks, each channel
+// widened to 8 bits by repeating its top bits.
+uint32_t PixelToRgb(uint32_t pixel, uint32_t redMask, uint32_t greenMask, uint32_t blueMask);
+
 class Screenshot {
 public:
     // Takes it on the X display (":N"); false with failure() set when xwd is
@@ -21,6 +25,9 @@ public:
     // Every pixel row by row as 16-bit words; empty unless the screen has
     // 16 bits a pixel.
     std::vector<uint16_t> Words16() const;
+    // Every pixel row by row as 0xRRGGBB; empty unless the screen is true
+    // colour.
+    std::vector<uint32_t> Rgb() const;
 
     uint32_t width = 0, height = 0, bitsPerPixel = 0, bytesPerLine = 0;
     uint32_t redMask = 0, greenMask = 0, blueMask = 0;

@@ -1,0 +1,14 @@
+#include "platform/sdl/window_look.h"
+
+#include "platform/x11/own_window.h"
+
+namespace platform {
+
+void ApplyClassBrush(const Window& window) {
+    const WindowClass* windowClass = FindClass(window.className.c_str());
+    uint8_t rgb[3];
+    if (!window.sdl || !windowClass || !StockBrushColour(windowClass->fields.hbrBackground, rgb)) return;
+    SetWindowBackground(window.sdl, rgb[0], rgb[1], rgb[2]);
+}
+
+} // namespace platform

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Runs the built program on a private Xvfb of the given shape with vsync
+# lifted and prints, per run, the read-out read off the screen after a few
+# seconds, the time from start to the first frame on the screen, and the
+# program's resident memory.
+#   scripts/readout.sh 1920x1080x24 [--wm] [--runs N] [--seconds S]
+# Needs the Release build with tests (build/: build/bin/quorvel and
+# build/tests/e2e/readout_probe).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/lib/xserver.sh
+screen=${1:?usage: scripts/readout.sh WxHxD [--wm] [--runs N] [--seconds S]}
+shift
+wm=0 runs=3 seconds=3
+while [ $# -gt 0 ]; do
+    case $1 in
+    --wm) wm=1 ;;
+    --runs) runs=$2; shift ;;
+    --seconds) seconds=$2; shift ;;
+    *) echo "readout: unknown argument $1" >&2; exit 2 ;;
+    esac
+    shift
+done
+bin=$PWD/build/bin
+probe=$PWD/build/tests/e2e/readout_probe
+[ -x "$bin/quorvel" ] && [ -x "$probe" ] || { echo "readout: build first (./test.sh or cmake --build build)" >&2; exit 1; }
+
+start_xserver "$screen"
+runtime=$(mktemp -d /tmp/quorvel-readout-XXXXXX)
+wmPid=""
+cleanup() {
+    [ -n "$wmPid" ] && kill "$wmPid" 2>/dev/null || true
+    stop_xserver
+    rm -rf "$runtime"
+}
+trap cleanup EXIT
+export DISPLAY=$XSERVER_DISPLAY
+if ((wm)); then
+    openbox --sm-disable >/dev/null 2>&1 &
+    wmPid=$!
+    # Until openbox has announced itself (a bound that only guards a hang).
+    for _ in $(seq 300); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.05; done
+    sleep 0.5 # openbox announces itself a moment before it manages windows
+fi
+
+for run in $(seq "$runs"); do
+    started=$(date +%s%N)
+    (cd "$bin" && XDG_RUNTIME_DIR=$runtime SDL_RENDER_VSYNC=0 exec ./quorvel) &
+    pid=$!
+    "$probe" --wait-frame "$DISPLAY" || { echo "readout: no frame on the screen" >&2; exit 1; }
+    first=$((($(date +%s%N) - started) / 1000000))
+    sleep "$seconds" # the read-out is the rate of the last second: let it settle
+    number=$("$probe" "$DISPLAY" "$bin/Em.T" || echo "?")
+    rss=$(awk '/VmRSS/ {print $2 / 1024 " MB"}' "/proc/$pid/status")
+    echo "$screen$( ((wm)) && echo ' openbox') run $run: read-out $number, first frame by ${first} ms, resident $rss"
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+done

@@ -1,0 +1,86 @@
+// Reads the program's read-out off an X screen of any size and depth and
+// prints the number, for measuring by hand (scripts/readout.sh): where the
+// frame sits (the largest 4:3 rectangle, centred), each frame pixel sampled
+// at its centre, and white text told by bright red, green and blue. With
+// --wait-frame it instead returns once the screen's centre shows anything but
+// black (the first frame: the window paints black until then), polling one
+// pixel so that the wait costs the server next to nothing.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <vector>
+
+#include "tests/e2e/expected_frame.h"
+#include "tests/e2e/read_out.h"
+#include "tests/support/screenshot.h"
+
+namespace {
+
+constexpr int kFrameW = 640, kFrameH = 480;
+
+unsigned Bright(uint32_t pixel, uint32_t mask) {
+    if (!mask) return 0;
+    int shift = 0, bits = 0;
+    while (!(mask >> shift & 1)) ++shift;
+    while (mask >> (shift + bits) & 1) ++bits;
+    const unsigned value = (pixel & mask) >> shift;
+    return bits >= 8 ? value >> (bits - 8) : value << (8 - bits);
+}
+
+int WaitForFrame(const char* name) {
+    Display* display = XOpenDisplay(name);
+    if (!display) return 1;
+    const Window root = DefaultRootWindow(display);
+    const int x = DisplayWidth(display, DefaultScreen(display)) / 2;
+    const int y = DisplayHeight(display, DefaultScreen(display)) / 2;
+    // A bound that only guards against a hang: 30 s of 1 ms polls.
+    for (int i = 0; i < 30000; ++i) {
+        XImage* image = XGetImage(display, root, x, y, 1, 1, AllPlanes, ZPixmap);
+        const unsigned long pixel = image ? XGetPixel(image, 0, 0) : 0;
+        if (image) XDestroyImage(image);
+        if (pixel != 0) {
+            XCloseDisplay(display);
+            return 0;
+        }
+        usleep(1000);
+    }
+    XCloseDisplay(display);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--wait-frame") return WaitForFrame(argv[2]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: readout_probe :DISPLAY path/to/Em.T | --wait-frame :DISPLAY\n");
+        return 2;
+    }
+    const std::vector<BYTE> em = e2e::ReadFile(argv[2]);
+    testing_support::Screenshot shot;
+    if (!shot.Take(argv[1])) {
+        std::fprintf(stderr, "readout_probe: %s\n", shot.failure().c_str());
+        return 1;
+    }
+    const int screenW = static_cast<int>(shot.width), screenH = static_cast<int>(shot.height);
+    const int width = std::min(screenW, screenH * kFrameW / kFrameH);
+    const int height = std::min(screenH, screenW * kFrameH / kFrameW);
+    const int left = (screenW - width) / 2, top = (screenH - height) / 2;
+    const std::string number = e2e::ReadNumber(
+        [&](int x, int y) {
+            const uint32_t p =
+                shot.Raw(left + (2 * x + 1) * width / (2 * kFrameW), top + (2 * y + 1) * height / (2 * kFrameH));
+            return Bright(p, shot.redMask) > 128 && Bright(p, shot.greenMask) > 128 && Bright(p, shot.blueMask) > 128;
+        },
+        em);
+    if (number.empty()) {
+        std::fprintf(stderr, "readout_probe: no read-out on %s\n", argv[1]);
+        return 1;
+    }
+    std::printf("%s\n", number.c_str());
+    return 0;
+}
