@@ -135,6 +135,13 @@ const uint32_t* FrameScaler::Row(int frameRow, int keep) {
 }
 
 void FrameScaler::Scale(const void* frame, int framePitch, void* window, int windowPitch) {
+    uint8_t* origin = static_cast<uint8_t*>(window) + static_cast<std::ptrdiff_t>(rect_.y) * windowPitch +
+                      static_cast<std::ptrdiff_t>(rect_.x) * format_.BytesPerPixel();
+    ScaleRect(frame, framePitch, origin, windowPitch);
+}
+
+void FrameScaler::ScaleRect(const void* frame, int framePitch, void* rect, int rectPitch) {
+    const int windowPitch = rectPitch;
     frame_ = frame;
     framePitch_ = framePitch;
     for (Slot& slot : slots_) slot.frameRow = -1; // a new frame
@@ -142,8 +149,7 @@ void FrameScaler::Scale(const void* frame, int framePitch, void* window, int win
     const size_t rowBytes = static_cast<size_t>(rect_.width) * static_cast<size_t>(bytesPerPixel);
     const bool words = format_.kind == OutputFormat::Kind::Word32;
     const bool rgb565 = format_.kind == OutputFormat::Kind::Rgb565;
-    uint8_t* base = static_cast<uint8_t*>(window) + static_cast<std::ptrdiff_t>(rect_.y) * windowPitch +
-                    static_cast<std::ptrdiff_t>(rect_.x) * bytesPerPixel;
+    uint8_t* base = static_cast<uint8_t*>(rect);
     int lastWhole = -1; // the frame row that the row before showed whole, if any
     for (int y = 0; y < rect_.height; ++y) {
         uint8_t* out = base + static_cast<std::ptrdiff_t>(y) * windowPitch;

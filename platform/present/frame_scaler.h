@@ -55,6 +55,10 @@ public:
     void WriteBars(void* window, int windowPitch) const;
     // Writes the frame's rectangle.
     void Scale(const void* frame, int framePitch, void* window, int windowPitch);
+    // Writes the frame's rectangle into memory of the rectangle's own size
+    // (its top left pixel at `rect`), for a window whose bars are drawn by
+    // other means.
+    void ScaleRect(const void* frame, int framePitch, void* rect, int rectPitch);
 
 private:
     // A frame row converted to 32-bit words at the window's width.

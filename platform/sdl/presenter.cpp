@@ -160,7 +160,7 @@ bool Presenter::Present(const void* pixels, int pitch, int width, int height, bo
                             static_cast<const Uint8*>(pixels) + static_cast<ptrdiff_t>(y) * pitch, rowBytes);
         }
         if (shm_) {
-            if (!shm_->ShowBack(0, 0, width, height)) return PresentWithoutShm(pixels, pitch, width, height, rgb565);
+            if (!shm_->ShowBack(0, 0)) return PresentWithoutShm(pixels, pitch, width, height, rgb565);
         } else if (SDL_UpdateWindowSurface(window_) != 0) {
             return false;
         }
@@ -187,7 +187,6 @@ bool Presenter::PresentScaledShm(const void* pixels, int pitch, int width, int h
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h); // SDL's copy, kept by its size events
     DropRenderer();
-    if (!shm_->Fit(w, h)) return PresentWithoutShm(pixels, pitch, width, height, rgb565);
     Target now;
     now.width = w;
     now.height = h;
@@ -195,32 +194,25 @@ bool Presenter::PresentScaledShm(const void* pixels, int pitch, int width, int h
     now.frameWidth = width;
     now.frameHeight = height;
     now.frameRgb565 = rgb565;
-    if (stale_ || !(now == target_)) {
+    const bool newLayout = stale_ || !(now == target_);
+    if (newLayout) {
         if (!scaler_.Configure(width, height, rgb565, w, h, shmOutput_)) return false;
         target_ = now;
         stale_ = false;
-        sendWhole_ = true;
-        ++shmLayout_;
     }
+    // The images hold the frame's rectangle only; the bars are painted on
+    // the window itself, once per set-up.
+    const present::FrameRect& r = scaler_.Rect();
+    if (!shm_->Fit(r.width, r.height)) return PresentWithoutShm(pixels, pitch, width, height, rgb565);
+    // Whatever an earlier, larger picture left outside the rectangle goes.
+    // Sent before the put below on the same connection, so the server does
+    // it first.
+    if (newLayout) shm_->ClearAround(r.x, r.y, r.width, r.height, w, h);
     int outPitch = 0;
     uint8_t* out = shm_->Back(&outPitch);
     if (!out) return PresentWithoutShm(pixels, pitch, width, height, rgb565);
-    // Each image of the pair takes the bars once per set-up (new images
-    // come zeroed, but a frame of the direct path may be in them).
-    if (shm_->BackMark() != shmLayout_) {
-        scaler_.WriteBars(out, outPitch);
-        shm_->BackMark() = shmLayout_;
-        sendWhole_ = true;
-    }
-    scaler_.Scale(pixels, pitch, out, outPitch);
-    bool sent;
-    if (sendWhole_) {
-        sent = shm_->ShowBack(0, 0, w, h);
-    } else {
-        const present::FrameRect& r = scaler_.Rect();
-        sent = shm_->ShowBack(r.x, r.y, r.width, r.height);
-    }
-    if (!sent) return PresentWithoutShm(pixels, pitch, width, height, rgb565);
+    scaler_.ScaleRect(pixels, pitch, out, outPitch);
+    if (!shm_->ShowBack(r.x, r.y)) return PresentWithoutShm(pixels, pitch, width, height, rgb565);
     sendWhole_ = false;
     path_ = Path::Scaled;
     return true;

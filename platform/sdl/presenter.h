@@ -6,7 +6,9 @@
 //   and the screen stores the frame's own layout: the flipping pair draws
 //   straight into the window's memory and a flip only sends it (no copy);
 // - else the frame scaled in software, aspect kept, straight into the window
-//   surface in the window's own format, sending only the frame's rectangle;
+//   surface in the window's own format, sending only the frame's rectangle
+//   (the shared-memory images then hold that rectangle only; the bars are
+//   painted black on the window once per size);
 // - or SDL's renderer, only where a GPU does the work (see RendererWanted).
 // The window surface has no vertical sync; the renderer waits for it unless
 // SDL_RENDER_VSYNC=0.
@@ -70,7 +72,6 @@ private:
     bool shmTried_ = false;
     Uint32 shmFormat_ = SDL_PIXELFORMAT_UNKNOWN;
     present::OutputFormat shmOutput_;
-    int shmLayout_ = 0; // counts the scaler's set-ups; each image is marked with the one its bars are for
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     Uint32 textureFormat_ = 0;

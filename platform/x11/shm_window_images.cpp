@@ -16,7 +16,6 @@ struct ShmWindowImages::Image {
     XShmSegmentInfo info{}; // Xlib reads it at each put (the image points here)
     uint8_t* memory = nullptr;
     bool onItsWay = false; // put, and the server has not said it is done
-    int mark = 0;
 };
 
 namespace {
@@ -98,7 +97,11 @@ std::unique_ptr<ShmWindowImages> ShmWindowImages::Open(const char* displayName, 
     self->visual_ = attributes.visual;
     self->layout_.depth = attributes.depth;
     self->completionEvent_ = XShmGetEventBase(self->display_) + ShmCompletion;
-    self->gc_ = XCreateGC(self->display_, window, 0, nullptr);
+    // Pixel 0, black in every true-colour visual, paints the bars.
+    XGCValues values{};
+    values.foreground = 0;
+    values.graphics_exposures = False;
+    self->gc_ = XCreateGC(self->display_, window, GCForeground | GCGraphicsExposures, &values);
     if (!self->gc_) return nullptr;
     // A first pair of images proves that the server takes our segments.
     if (!self->Fit(attributes.width > 0 ? attributes.width : 1, attributes.height > 0 ? attributes.height : 1))
@@ -151,7 +154,6 @@ bool ShmWindowImages::MakeImage(Image* image, int width, int height) {
         return false;
     }
     image->onItsWay = false;
-    image->mark = 0;
     return true;
 }
 
@@ -219,18 +221,35 @@ uint8_t* ShmWindowImages::Front(int* pitch) {
     return image.memory;
 }
 
-int& ShmWindowImages::BackMark() { return images_[back_].mark; }
-
-bool ShmWindowImages::ShowBack(int x, int y, int width, int height) {
+bool ShmWindowImages::ShowBack(int x, int y) {
     Image& image = images_[back_];
     if (failed_ || !image.memory) return false;
-    if (!XShmPutImage(display_, window_, gc_, image.image, x, y, x, y, static_cast<unsigned>(width),
-                      static_cast<unsigned>(height), True))
+    if (!XShmPutImage(display_, window_, gc_, image.image, 0, 0, x, y, static_cast<unsigned>(width_),
+                      static_cast<unsigned>(height_), True))
         return false;
     XFlush(display_);
     image.onItsWay = true;
     back_ = 1 - back_;
     return true;
+}
+
+void ShmWindowImages::ClearAround(int x, int y, int width, int height, int windowWidth, int windowHeight) {
+    if (failed_) return;
+    // Filled rather than cleared: a window whose background is None (or not
+    // black) would keep the picture that was there.
+    XRectangle strips[4];
+    int count = 0;
+    auto add = [&](int left, int top, int w, int h) {
+        if (w > 0 && h > 0)
+            strips[count++] = XRectangle{static_cast<short>(left), static_cast<short>(top),
+                                         static_cast<unsigned short>(w), static_cast<unsigned short>(h)};
+    };
+    add(0, 0, windowWidth, y);                                   // above
+    add(0, y + height, windowWidth, windowHeight - (y + height)); // below
+    add(0, y, x, height);                                        // left
+    add(x + width, y, windowWidth - (x + width), height);        // right
+    if (count) XFillRectangles(display_, window_, gc_, strips, count);
+    XFlush(display_);
 }
 
 } // namespace platform

@@ -42,12 +42,13 @@ public:
     uint8_t* Back(int* pitch);
     // The image last shown, once the server is done with it.
     uint8_t* Front(int* pitch);
-    // Counts the sizes each image has been prepared for by its user (e.g. its
-    // bars written); reset to 0 when the image is made anew.
-    int& BackMark();
-    // Puts the given rectangle of the back image on the window and makes it
-    // the front; returns without waiting for the server.
-    bool ShowBack(int x, int y, int width, int height);
+    // Puts the back image whole on the window with its top left corner at
+    // (x, y) and makes it the front; returns without waiting for the server.
+    bool ShowBack(int x, int y);
+    // Paints black over everything of the window (windowWidth x
+    // windowHeight) outside the rectangle at (x, y) of width x height; sent
+    // at once, ahead of any later put.
+    void ClearAround(int x, int y, int width, int height, int windowWidth, int windowHeight);
     // The server reported an error on this connection: stop using it.
     bool Failed() const { return failed_; }
 

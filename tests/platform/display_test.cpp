@@ -240,8 +240,9 @@ INSTANTIATE_TEST_SUITE_P(
                     DisplayCase::Compare::None, "renderer", Presenter::Backing::SdlWindowSurface}),
     [](const ::testing::TestParamInfo<DisplayCase>& param) { return std::string(param.param.name); });
 
-// A window that changes size gets images of the new size, with their bars,
-// and the frame scaled to it, through both halves of the pair.
+// A window that changes size, or a frame of another shape in the same
+// window, gets images of the frame's new rectangle, bars where the picture
+// was before, and the frame scaled to it, through both halves of the pair.
 class ResizedWindowTest : public testing_support::ScreenTest {};
 
 TEST_F(ResizedWindowTest, EachSizeIsShownWholeThroughBothImages) {
@@ -255,9 +256,17 @@ TEST_F(ResizedWindowTest, EachSizeIsShownWholeThroughBothImages) {
     std::vector<uint16_t> frame(size_t(kW) * kH);
     const struct {
         int width, height;
-    } sizes[] = {{kW, kH}, {1000, 700}, {333, 517}, {1000, 700}};
+        int frameHeight;
+    } sizes[] = {{kW, kH, kH},
+                 {1000, 700, kH},
+                 // A wide frame in the same window: the tall picture before
+                 // it covered what are now the bars above and below.
+                 {1000, 700, kH / 3},
+                 {333, 517, kH},
+                 {1000, 700, kH}};
     for (const auto& size : sizes) {
-        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " frame height " +
+                     std::to_string(size.frameHeight));
         SDL_SetWindowSize(window, size.width, size.height);
         ASSERT_TRUE(testing_support::PumpUntil(
             [&] {
@@ -266,16 +275,17 @@ TEST_F(ResizedWindowTest, EachSizeIsShownWholeThroughBothImages) {
                 return w == size.width && h == size.height;
             },
             kWaitMs));
+        frame.resize(size_t(kW) * size.frameHeight);
         // Two frames: the first goes out through one image, the second,
         // read back, through the other.
         for (int i = 0; i < 2; ++i) {
             for (uint16_t& p : frame) p = static_cast<uint16_t>(random());
-            ASSERT_TRUE(presenter.Present(frame.data(), 2 * kW, kW, kH, true));
+            ASSERT_TRUE(presenter.Present(frame.data(), 2 * kW, kW, size.frameHeight, true));
         }
         EXPECT_EQ(presenter.path(), Presenter::Path::Scaled);
         EXPECT_EQ(presenter.backing(), Presenter::Backing::XShmImages);
         const std::vector<uint32_t> want =
-            reference::Scale(frame, kW, kH, true, size.width, size.height, {4, false, 16, 8, 0, 0});
+            reference::Scale(frame, kW, size.frameHeight, true, size.width, size.height, {4, false, 16, 8, 0, 0});
         testing_support::Screenshot shot;
         ASSERT_TRUE(shot.Take(server().display())) << shot.failure();
         ASSERT_EQ(shot.redMask, 0xFF0000u);

@@ -125,6 +125,40 @@ TEST_P(FrameScalerTest, EveryLoopSetGivesTheReferencePicture) {
     }
 }
 
+// Scaled into memory of the rectangle's own size (the window's bars drawn
+// elsewhere): the same pixels as the rectangle of the whole window, and not
+// a byte outside the rectangle's rows.
+TEST_P(FrameScalerTest, TheRectangleAloneGivesTheReferencePicture) {
+    const ScaleCase& c = GetParam();
+    const std::vector<uint16_t> frame = RandomFrame(c.frameWidth, c.frameHeight, c.frameRgb565, 7);
+    const std::vector<uint32_t> want = reference::Scale(frame, c.frameWidth, c.frameHeight, c.frameRgb565,
+                                                        c.windowWidth, c.windowHeight, ReferenceFormat(c.output.format));
+    const int bytes = c.output.format.BytesPerPixel();
+    for (ScaleLevel level : present::ALL_SCALE_LEVELS) {
+        if (!present::KernelsFor(level)) continue; // not on this processor
+        SCOPED_TRACE(present::ScaleLevelName(level));
+        FrameScaler scaler(level);
+        ASSERT_TRUE(scaler.Configure(c.frameWidth, c.frameHeight, c.frameRgb565, c.windowWidth, c.windowHeight,
+                                     c.output.format));
+        const present::FrameRect r = scaler.Rect();
+        const int pitch = r.width * bytes + 20;
+        std::vector<uint8_t> rect(size_t(pitch) * r.height, 0xA5);
+        scaler.ScaleRect(frame.data(), c.frameWidth * 2, rect.data(), pitch);
+        int wrong = 0, strayed = 0;
+        for (int y = 0; y < r.height; ++y) {
+            const uint8_t* row = &rect[size_t(y) * pitch];
+            for (int x = 0; x < r.width; ++x) {
+                uint32_t v = 0;
+                std::memcpy(&v, row + size_t(x) * bytes, size_t(bytes));
+                wrong += v != want[size_t(r.y + y) * c.windowWidth + size_t(r.x + x)];
+            }
+            for (int i = r.width * bytes; i < pitch; ++i) strayed += row[i] != 0xA5;
+        }
+        EXPECT_EQ(wrong, 0) << "pixels unlike the reference";
+        EXPECT_EQ(strayed, 0) << "bytes written past the rectangle's rows";
+    }
+}
+
 const Output kXrgb{"xrgb8888", Word32(16, 8, 0, 0)};
 const Output kArgb{"argb8888", Word32(16, 8, 0, 0xFF000000u)};
 const Output kXbgr{"xbgr8888", Word32(0, 8, 16, 0)};
