@@ -194,20 +194,20 @@ bool Presenter::PresentScaledShm(const void* pixels, int pitch, int width, int h
     now.frameWidth = width;
     now.frameHeight = height;
     now.frameRgb565 = rgb565;
-    const bool newLayout = stale_ || !(now == target_);
-    if (newLayout) {
+    if (stale_ || !(now == target_)) {
         if (!scaler_.Configure(width, height, rgb565, w, h, shmOutput_)) return false;
         target_ = now;
         stale_ = false;
+        sendWhole_ = true;
     }
     // The images hold the frame's rectangle only; the bars are painted on
-    // the window itself, once per set-up.
+    // the window itself.
     const present::FrameRect& r = scaler_.Rect();
     if (!shm_->Fit(r.width, r.height)) return PresentWithoutShm(pixels, pitch, width, height, rgb565);
-    // Whatever an earlier, larger picture left outside the rectangle goes.
-    // Sent before the put below on the same connection, so the server does
-    // it first.
-    if (newLayout) shm_->ClearAround(r.x, r.y, r.width, r.height, w, h);
+    // Once per set-up or exposure: whatever an earlier, larger picture left
+    // outside the rectangle goes. Sent before the put below on the same
+    // connection, so the server does it first.
+    if (sendWhole_) shm_->ClearAround(r.x, r.y, r.width, r.height, w, h);
     int outPitch = 0;
     uint8_t* out = shm_->Back(&outPitch);
     if (!out) return PresentWithoutShm(pixels, pitch, width, height, rgb565);

@@ -8,7 +8,7 @@
 // - else the frame scaled in software, aspect kept, straight into the window
 //   surface in the window's own format, sending only the frame's rectangle
 //   (the shared-memory images then hold that rectangle only; the bars are
-//   painted black on the window once per size);
+//   painted black on the window once per size or exposure);
 // - or SDL's renderer, only where a GPU does the work (see RendererWanted).
 // The window surface has no vertical sync; the renderer waits for it unless
 // SDL_RENDER_VSYNC=0.
