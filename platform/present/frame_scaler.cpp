@@ -141,7 +141,6 @@ void FrameScaler::Scale(const void* frame, int framePitch, void* window, int win
 }
 
 void FrameScaler::ScaleRect(const void* frame, int framePitch, void* rect, int rectPitch) {
-    const int windowPitch = rectPitch;
     frame_ = frame;
     framePitch_ = framePitch;
     for (Slot& slot : slots_) slot.frameRow = -1; // a new frame
@@ -152,12 +151,12 @@ void FrameScaler::ScaleRect(const void* frame, int framePitch, void* rect, int r
     uint8_t* base = static_cast<uint8_t*>(rect);
     int lastWhole = -1; // the frame row that the row before showed whole, if any
     for (int y = 0; y < rect_.height; ++y) {
-        uint8_t* out = base + static_cast<std::ptrdiff_t>(y) * windowPitch;
+        uint8_t* out = base + static_cast<std::ptrdiff_t>(y) * rectPitch;
         const int row = rows_.index[static_cast<size_t>(y)];
         const uint32_t weight = rows_.weight[static_cast<size_t>(y)];
         if (weight == kWhole) {
             if (row == lastWhole) {
-                std::memcpy(out, out - windowPitch, rowBytes);
+                std::memcpy(out, out - rectPitch, rowBytes);
             } else if (words) {
                 // Converted straight into the window; the next rows read it
                 // from there.
