@@ -60,6 +60,18 @@ WORD PatternWord(int x, int y, int frame, bool rgb565) {
     return static_cast<WORD>(v & (rgb565 ? 0xFFFFu : 0x7FFFu));
 }
 
+// Pumps SDL's events until the window has this size (SDL's record of it,
+// kept from the server's notices).
+bool WaitForWindowSize(SDL_Window* window, int width, int height) {
+    return testing_support::PumpUntil(
+        [&] {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(window, &w, &h);
+            return w == width && h == height;
+        },
+        kWaitMs);
+}
+
 void DrawPattern(IDirectDrawSurface4* back, int frame, bool rgb565) {
     DDSURFACEDESC2 desc;
     ASSERT_EQ(LockWhole(back, &desc), DD_OK);
@@ -142,13 +154,7 @@ TEST_P(DisplayTest, FlippingPairShowsTheBackBufferInTheScreensLayout) {
     ASSERT_NO_FATAL_FAILURE(TakeDisplay(hwnd, &d));
     SDL_Window* window = testing_support::SdlWindowOf(hwnd);
     // The window covers the whole screen once the full-screen request is done.
-    ASSERT_TRUE(testing_support::PumpUntil(
-        [&] {
-            int w = 0, h = 0;
-            SDL_GetWindowSize(window, &w, &h);
-            return w == c.screen.width && h == c.screen.height;
-        },
-        kWaitMs));
+    ASSERT_TRUE(WaitForWindowSize(window, c.screen.width, c.screen.height));
 
     // Whole-surface lock: memory, pitch and 16-bit layout of the screen.
     DDSURFACEDESC2 desc;
@@ -268,13 +274,7 @@ TEST_F(ResizedWindowTest, EachSizeIsShownWholeThroughBothImages) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " frame height " +
                      std::to_string(size.frameHeight));
         SDL_SetWindowSize(window, size.width, size.height);
-        ASSERT_TRUE(testing_support::PumpUntil(
-            [&] {
-                int w = 0, h = 0;
-                SDL_GetWindowSize(window, &w, &h);
-                return w == size.width && h == size.height;
-            },
-            kWaitMs));
+        ASSERT_TRUE(WaitForWindowSize(window, size.width, size.height));
         frame.resize(size_t(kW) * size.frameHeight);
         // Two frames: the first goes out through one image, the second,
         // read back, through the other.
@@ -322,13 +322,7 @@ TEST_P(FlipBurstTest, ManyFlipsInARowEndOnTheLastFrame) {
     Display d;
     ASSERT_NO_FATAL_FAILURE(TakeDisplay(hwnd, &d));
     SDL_Window* window = testing_support::SdlWindowOf(hwnd);
-    ASSERT_TRUE(testing_support::PumpUntil(
-        [&] {
-            int w = 0, h = 0;
-            SDL_GetWindowSize(window, &w, &h);
-            return w == c.screen.width && h == c.screen.height;
-        },
-        kWaitMs));
+    ASSERT_TRUE(WaitForWindowSize(window, c.screen.width, c.screen.height));
     constexpr int kFlips = 50;
     for (int frame = 1; frame <= kFlips; ++frame) {
         ASSERT_NO_FATAL_FAILURE(DrawPattern(d.back, frame, true));
