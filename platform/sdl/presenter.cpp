@@ -187,13 +187,7 @@ bool Presenter::PresentScaledShm(const void* pixels, int pitch, int width, int h
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h); // SDL's copy, kept by its size events
     DropRenderer();
-    Target now;
-    now.width = w;
-    now.height = h;
-    now.format = shmFormat_;
-    now.frameWidth = width;
-    now.frameHeight = height;
-    now.frameRgb565 = rgb565;
+    const Target now{nullptr, nullptr, w, h, shmFormat_, width, height, rgb565};
     if (stale_ || !(now == target_)) {
         if (!scaler_.Configure(width, height, rgb565, w, h, shmOutput_)) return false;
         target_ = now;
@@ -221,15 +215,7 @@ bool Presenter::PresentScaledShm(const void* pixels, int pitch, int width, int h
 bool Presenter::PresentScaled(const void* pixels, int pitch, int width, int height, bool rgb565) {
     SDL_Surface* surface = FetchWindowSurface();
     if (!surface || !surface->pixels) return false;
-    Target now;
-    now.surface = surface;
-    now.pixels = surface->pixels;
-    now.width = surface->w;
-    now.height = surface->h;
-    now.format = surface->format->format;
-    now.frameWidth = width;
-    now.frameHeight = height;
-    now.frameRgb565 = rgb565;
+    const Target now{surface, surface->pixels, surface->w, surface->h, surface->format->format, width, height, rgb565};
     if (stale_ || !(now == target_)) {
         present::OutputFormat output;
         if (!OutputFormatOf(surface->format, &output)) return false;
