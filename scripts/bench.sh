@@ -6,10 +6,19 @@
 # 640x480x16 Xvfb that this script starts (the direct path) and on SDL's
 # dummy video driver (a 32-bit framebuffer: the converting path, at 640x480
 # and at its own 1024x768).
+#   scripts/bench.sh --ceiling [runs] [--seconds S] [--screen WxHxD]...
+# instead sets the program's rate against the X server's own ceiling on
+# each screen (scripts/lib/ceiling.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/xserver.sh
 scripts/install-deps.sh
+if [ "${1:-}" = --ceiling ]; then
+    shift
+    . scripts/lib/ceiling.sh
+    ceiling_main "$@"
+    exit
+fi
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=ON
 cmake --build build-bench -j 2 --target quorvel_bench quorvel_layer_bench
 build-bench/bench/quorvel_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \

@@ -1,0 +1,132 @@
+# Sourced by scripts/bench.sh: the program's rate against the X server's own
+# ceiling on the same server. For each screen a private Xvfb (under openbox
+# where the program is normally run under a window manager) on which, in
+# turn and several times, the bare presenter (bench/bare) and the program
+# itself run for the same time; each pair gives a ratio, and the screen's
+# figure is the median of the pairs' ratios (a shared machine moves both
+# rates, alternating moves them alike). The load average is printed with
+# every pair.
+#   scripts/bench.sh --ceiling [runs=5] [--seconds S=4] [--screen WxHxD]...
+# The program's rate is its own summary (--seconds N --json, fps_mean) where
+# it has one, else the read-out read off the screen once a second after the
+# first (tests/e2e/readout_probe), the median of those.
+
+# The screens measured, and whether openbox manages the window there.
+ceiling_screens=("640x480x16 nowm" "1024x768x24 openbox" "1920x1080x24 openbox")
+
+ceiling_median() { # numbers on stdin, one a line
+    sort -g | awk '{v[NR] = $1} END {if (NR == 0) print "?"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'
+}
+
+ceiling_load() { cut -d' ' -f1 /proc/loadavg; }
+
+# Until openbox manages windows (a bound that only guards against a hang).
+ceiling_start_openbox() {
+    openbox --sm-disable >/dev/null 2>&1 &
+    ceiling_wm_pid=$!
+    for _ in $(seq 300); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.05; done
+    sleep 0.5 # openbox announces itself a moment before it manages windows
+}
+
+ceiling_stop() {
+    [ -n "${ceiling_wm_pid:-}" ] && kill "$ceiling_wm_pid" 2>/dev/null && wait "$ceiling_wm_pid" 2>/dev/null
+    ceiling_wm_pid=""
+    stop_xserver
+}
+
+# The program's frames per second over `seconds`, on $DISPLAY.
+ceiling_program_rate() {
+    local seconds=$1 pid samples=()
+    if ((ceiling_has_json)); then
+        (cd "$ceiling_bin" && XDG_RUNTIME_DIR=$ceiling_runtime SDL_RENDER_VSYNC=0 \
+            timeout $((${seconds%.*} + 60)) ./quorvel --seconds "$seconds" --json) |
+            sed -n 's/.*"fps_mean": *\([0-9.e+-]*\).*/\1/p'
+        return
+    fi
+    (cd "$ceiling_bin" && XDG_RUNTIME_DIR=$ceiling_runtime SDL_RENDER_VSYNC=0 exec ./quorvel) &
+    pid=$!
+    if "$ceiling_probe" --wait-frame "$DISPLAY"; then
+        sleep 1 # the read-out counts the last whole second
+        for _ in $(seq "${seconds%.*}"); do
+            sleep 1
+            samples+=("$("$ceiling_probe" "$DISPLAY" "$ceiling_bin/Em.T" || true)")
+        done
+    fi
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    printf '%s\n' "${samples[@]}" | grep -E '^[0-9]+$' | ceiling_median
+}
+
+ceiling_ceiling_rate() {
+    "$ceiling_presenter" --seconds "$1" | sed -n 's/.*"puts_per_second": *\([0-9.e+-]*\).*/\1/p'
+}
+
+ceiling_main() {
+    local runs=5 seconds=4 chosen=() entry screen wm
+    if [[ ${1:-} =~ ^[0-9]+$ ]]; then runs=$1; shift; fi
+    while [ $# -gt 0 ]; do
+        case $1 in
+        --seconds) seconds=$2; shift ;;
+        --screen) chosen+=("$2"); shift ;;
+        *) echo "bench: unknown argument $1 (--ceiling [runs] [--seconds S] [--screen WxHxD]...)" >&2; return 2 ;;
+        esac
+        shift
+    done
+
+    cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=ON >/dev/null
+    cmake --build build-bench -j 2 --target quorvel quorvel_fonts quorvel_bare_presenter >/dev/null
+    ceiling_bin=$PWD/build-bench/bin
+    ceiling_presenter=$PWD/build-bench/bench/bare/quorvel_bare_presenter
+    # The program's own summary, where it has one (asked without a display,
+    # so that a program without it only says it has none).
+    ceiling_has_json=0
+    if env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$ceiling_bin/quorvel" --help 2>/dev/null | grep -q -- --json; then
+        ceiling_has_json=1
+        echo "the program's rate: its own summary (--json, fps_mean)"
+    else
+        cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+        cmake --build build -j 2 --target readout_probe >/dev/null
+        ceiling_probe=$PWD/build/tests/e2e/readout_probe
+        echo "the program's rate: its read-out read off the screen (it prints no summary)"
+    fi
+    ceiling_runtime=$(mktemp -d /tmp/quorvel-ceiling-XXXXXX)
+    trap 'ceiling_stop; rm -rf "$ceiling_runtime"' EXIT
+    echo "$runs pairs of $seconds s per screen; $(nproc) cores; load average with each pair"
+
+    local summary=()
+    for entry in "${ceiling_screens[@]}"; do
+        read -r screen wm <<<"$entry"
+        if [ ${#chosen[@]} -gt 0 ] && ! printf '%s\n' "${chosen[@]}" | grep -qx "$screen"; then continue; fi
+        local label=$screen ratios=() programs=() ceilings=() loads=() run program ceiling load
+        [ "$wm" = openbox ] && label="$screen openbox"
+        start_xserver "$screen" || return 1
+        export DISPLAY=$XSERVER_DISPLAY
+        [ "$wm" = openbox ] && ceiling_start_openbox
+        for run in $(seq "$runs"); do
+            load=$(ceiling_load)
+            ceiling=$(ceiling_ceiling_rate "$seconds")
+            program=$(ceiling_program_rate "$seconds")
+            if ! [[ $ceiling =~ ^[0-9.]+$ && $program =~ ^[0-9.]+$ ]]; then
+                echo "$label pair $run: no figure (program '$program', ceiling '$ceiling')"
+                continue
+            fi
+            local ratio
+            ratio=$(awk -v p="$program" -v c="$ceiling" 'BEGIN {printf "%.3f", p / c}')
+            ratios+=("$ratio") programs+=("$program") ceilings+=("$ceiling") loads+=("$load")
+            printf '%s pair %d: program %.0f fps, ceiling %.0f puts/s, ratio %s (load %s)\n' \
+                "$label" "$run" "$program" "$ceiling" "$ratio" "$load"
+        done
+        ceiling_stop
+        unset DISPLAY
+        [ ${#ratios[@]} -gt 0 ] || { summary+=("$label: no figure"); continue; }
+        summary+=("$(printf '%s: program %.0f fps, ceiling %.0f puts/s, ratio %.3f (median of %d pairs, %s to %s; load %s to %s)' \
+            "$label" "$(printf '%s\n' "${programs[@]}" | ceiling_median)" \
+            "$(printf '%s\n' "${ceilings[@]}" | ceiling_median)" \
+            "$(printf '%s\n' "${ratios[@]}" | ceiling_median)" "${#ratios[@]}" \
+            "$(printf '%s\n' "${ratios[@]}" | sort -g | head -n1)" "$(printf '%s\n' "${ratios[@]}" | sort -g | tail -n1)" \
+            "$(printf '%s\n' "${loads[@]}" | sort -g | head -n1)" "$(printf '%s\n' "${loads[@]}" | sort -g | tail -n1)")")
+    done
+    echo
+    echo "== The program against the X server's ceiling"
+    printf '%s\n' "${summary[@]}"
+}
