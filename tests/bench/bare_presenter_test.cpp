@@ -8,7 +8,6 @@
 #include <X11/Xlib.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -25,10 +24,12 @@ using testing_support::ScreenShape;
 // The value of `key` in the presenter's one-line JSON object, quotes
 // stripped; empty when it is missing.
 std::string Field(const std::string& json, const std::string& key) {
-    std::smatch match;
-    const std::regex pattern("\"" + key + "\": *(\"([^\"]*)\"|[-0-9.e+]+)");
-    if (!std::regex_search(json, match, pattern)) return "";
-    return match[2].matched ? match[2].str() : match[1].str();
+    const std::string name = "\"" + key + "\": ";
+    const size_t at = json.find(name);
+    if (at == std::string::npos) return "";
+    const size_t from = at + name.size();
+    if (json[from] == '"') return json.substr(from + 1, json.find('"', from + 1) - from - 1);
+    return json.substr(from, json.find_first_of(",}", from) - from);
 }
 
 struct ScreenCase {
