@@ -6,7 +6,10 @@
 # figure is the median of the pairs' ratios (a shared machine moves both
 # rates, alternating moves them alike). The load average is printed with
 # every pair.
-#   scripts/bench.sh --ceiling [runs=5] [--seconds S=4] [--screen WxHxD]...
+#   scripts/bench.sh --ceiling [runs=5] [--seconds S=4] [--screen WxHxD]... [--nice N]
+# --nice runs the servers and both clients at that niceness (a negative one
+# needs root): on a machine busy with other work it lets them have the cores
+# first, so that the figures say more about our code than about the load.
 # The program's rate is its own summary (--seconds N --json, fps_mean) where
 # it has one, else the read-out read off the screen once a second after the
 # first (tests/e2e/readout_probe), the median of those.
@@ -62,13 +65,14 @@ ceiling_ceiling_rate() {
 }
 
 ceiling_main() {
-    local runs=5 seconds=4 chosen=() entry screen wm
+    local runs=5 seconds=4 niceness="" chosen=() entry screen wm
     if [[ ${1:-} =~ ^[0-9]+$ ]]; then runs=$1; shift; fi
     while [ $# -gt 0 ]; do
         case $1 in
         --seconds) seconds=$2; shift ;;
         --screen) chosen+=("$2"); shift ;;
-        *) echo "bench: unknown argument $1 (--ceiling [runs] [--seconds S] [--screen WxHxD]...)" >&2; return 2 ;;
+        --nice) niceness=$2; shift ;;
+        *) echo "bench: unknown argument $1 (--ceiling [runs] [--seconds S] [--screen WxHxD]... [--nice N])" >&2; return 2 ;;
         esac
         shift
     done
@@ -89,9 +93,11 @@ ceiling_main() {
         ceiling_probe=$PWD/build/tests/e2e/readout_probe
         echo "the program's rate: its read-out read off the screen (it prints no summary)"
     fi
+    # Built at the usual niceness; everything started from here on inherits this one.
+    [ -n "$niceness" ] && renice -n "$niceness" -p $$ >/dev/null
     ceiling_runtime=$(mktemp -d /tmp/quorvel-ceiling-XXXXXX)
     trap 'ceiling_stop; rm -rf "$ceiling_runtime"' EXIT
-    echo "$runs pairs of $seconds s per screen; $(nproc) cores; load average with each pair"
+    echo "$runs pairs of $seconds s per screen at niceness $(nice); $(nproc) cores; load average with each pair"
 
     local summary=()
     for entry in "${ceiling_screens[@]}"; do
