@@ -18,7 +18,10 @@ bool XVisualFormatOf(SDL_Window* window, XVisualFormat* format) {
     *format = XVisualFormat{};
     format->depth = attributes.depth;
     const Visual* visual = attributes.visual;
-    format->trueColour = visual->c_class == TrueColor;
+    // SDL prefers a DirectColor visual where there is one (for gamma ramps)
+    // and loads it with straight ramps: its pixels are laid out as true
+    // colour's are.
+    format->trueColour = visual->c_class == TrueColor || visual->c_class == DirectColor;
     format->redMask = static_cast<uint32_t>(visual->red_mask);
     format->greenMask = static_cast<uint32_t>(visual->green_mask);
     format->blueMask = static_cast<uint32_t>(visual->blue_mask);
