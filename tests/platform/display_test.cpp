@@ -1,11 +1,14 @@
 // The display on a real X server: the flipping pair in the screen's layout,
 // what reaches the screen, and surfaces lost while the window is minimised.
 #include <SDL.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -331,6 +334,63 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BurstCase{"Direct", {640, 480, 16, false}, "direct", true},
                       BurstCase{"Scaled", {640, 480, 24, false}, "scaled", false}),
     [](const ::testing::TestParamInfo<BurstCase>& param) { return std::string(param.param.name); });
+
+// Shared-memory segments attached by this process, from the kernel's list
+// (marked for removal at once, they are listed only while attached).
+int OurSegments() {
+    std::ifstream in("/proc/sysvipc/shm");
+    std::string line;
+    std::getline(in, line); // the heading
+    int count = 0;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        long key = 0, id = 0, perms = 0, size = 0, cpid = 0;
+        fields >> key >> id >> perms >> size >> cpid;
+        count += cpid == getpid();
+    }
+    return count;
+}
+
+// SDL makes the X window anew when a GL renderer comes to a window made
+// without GL: the presenter must pick its back end for the new window,
+// which keeps our shared-memory images.
+class RemadeWindowTest : public testing_support::ScreenTest {};
+
+TEST_F(RemadeWindowTest, AWindowMadeAnewKeepsTheSharedMemoryImages) {
+    QUORVEL_NEED_PROGRAM("xwd");
+    QUORVEL_NEED(StartScreen({640, 480, 16, false}));
+    HWND hwnd = testing_support::MakeWindow(kW, kH, true);
+    ASSERT_NE(hwnd, nullptr);
+    Display d;
+    ASSERT_NO_FATAL_FAILURE(TakeDisplay(hwnd, &d));
+    SDL_Window* window = testing_support::SdlWindowOf(hwnd);
+    ASSERT_TRUE(WaitForWindowSize(window, kW, kH));
+    DrawPattern(d.back, 1, true);
+    ASSERT_EQ(d.primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    auto* display = static_cast<platform::DisplayObject*>(d.dd);
+    ASSERT_STREQ(display->PresenterName(), "direct");
+    EXPECT_EQ(OurSegments(), 2);
+
+    const unsigned long before = testing_support::XWindowOf(hwnd);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, nullptr);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    SDL_DestroyRenderer(renderer);
+    ASSERT_NE(testing_support::XWindowOf(hwnd), before) << "SDL kept its X window";
+    ASSERT_TRUE(WaitForWindowSize(window, kW, kH));
+
+    for (int frame = 2; frame <= 3; ++frame) {
+        DrawPattern(d.back, frame, true);
+        ASSERT_EQ(d.primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    }
+    EXPECT_STREQ(display->PresenterName(), "direct");
+    EXPECT_EQ(OurSegments(), 2) << "the images of the old window must go, those of the new one be there";
+    ExpectScreenShows(server().display(), 3, true, true);
+    EXPECT_EQ(d.primary->Release(), 0u);
+    EXPECT_EQ(d.dd->Release(), 0u);
+    EXPECT_EQ(OurSegments(), 0);
+}
 
 class LostSurfaceTest : public testing_support::ScreenTest {};
 
