@@ -24,7 +24,7 @@
 #include "display/display.h"
 #include "frame/frame.h"
 #include "pixels/pixel_format.h"
-#include "platform/sdl/display_objects.h"
+#include "platform/screen/display_objects.h"
 #include "platform/sdl/window_table.h"
 #include "text/font.h"
 
@@ -59,16 +59,6 @@ void PumpMessages() {
 
 LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-const char* PathName(platform::Presenter::Path path) {
-    switch (path) {
-    case platform::Presenter::Path::WindowSurface: return "the window's own memory (no copy, no scaling)";
-    case platform::Presenter::Path::Scaled: return "software scaler into the window surface";
-    case platform::Presenter::Path::Renderer: return "SDL renderer";
-    case platform::Presenter::Path::None: break;
-    }
-    return "none";
 }
 
 // The program's display set-up (as AppInit makes it), on the display object
@@ -163,19 +153,16 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kCounted; ++i) UpdateFrame();
     const double allocations = double(bench::HeapAllocations() - before) / kCounted;
 
-    const auto path = static_cast<platform::DisplayObject*>(g_pDD)->PresentPath();
+    const std::string backend = static_cast<platform::DisplayObject*>(g_pDD)->PresenterName();
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     std::printf("video driver %s, window %dx%d, %s\n", SDL_GetCurrentVideoDriver(), w, h,
                 surface ? SDL_GetPixelFormatName(surface->format->format) : "?");
-    const bool ownImages = static_cast<platform::DisplayObject*>(g_pDD)->PresentBacking() ==
-                           platform::Presenter::Backing::XShmImages;
-    std::printf("presenter path: %s, %s\n", PathName(path),
-                ownImages ? "in our shared-memory images" : "in SDL's window surface");
+    std::printf("presenter back end: %s\n", backend.c_str());
     std::printf("CPU time per frame (medians of %d batches of %d), us:\n", batches, kFramesPerBatch);
     std::printf("  whole frame (UpdateFrame through PresentBuffer and Flip)  %8.1f\n", frame);
     std::printf("  three memcpy of the frame (614,400 bytes each)            %8.1f\n", threeCopies);
     std::printf("  one memcpy of the 32-bit output (%zu bytes)            %8.1f\n", outputBytes, outputCopy);
-    if (path == platform::Presenter::Path::WindowSurface)
+    if (backend == "direct")
         std::printf("  whole frame / three memcpy                                %8.2f   (target <= 1.05 with "
                     "AVX-512)\n", frame / threeCopies);
     else
