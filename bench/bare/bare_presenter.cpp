@@ -6,7 +6,8 @@
 // put again as soon as the server has said it finished copying its last put,
 // into a window that covers the screen and that nothing covers. Puts the
 // server finished per second, over a set time after a short warm-up, is the
-// ceiling that scripts/bench.sh --ceiling sets the program's rate against.
+// ceiling that scripts/bench.sh --ceiling sets the program's rate against;
+// the process's CPU time per put beside it.
 //   quorvel_bare_presenter [--seconds S] [--display NAME]
 // Prints one JSON object on a line; exits 1 with the reason on stderr when
 // it cannot measure (no display, no MIT-SHM, the window covered).
@@ -30,11 +31,13 @@ namespace {
 constexpr double kWarmUpSeconds = 0.3;
 constexpr int kAnswerGuardMs = 5000; // the server is gone or wedged past this
 
-double NowSeconds() {
+double Seconds(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
+
+double NowSeconds() { return Seconds(CLOCK_MONOTONIC); }
 
 int Fail(const std::string& why) {
     std::fprintf(stderr, "quorvel_bare_presenter: %s\n", why.c_str());
@@ -132,7 +135,7 @@ int main(int argc, char** argv) {
     };
 
     const double timedFrom = NowSeconds() + kWarmUpSeconds;
-    double first = 0, last = 0;
+    double first = 0, last = 0, cpuFirst = 0, cpuLast = 0;
     long long puts = -1; // finished puts after the first timed one
     for (bare::SharedImage& image : images) put(image);
     std::string failure;
@@ -156,10 +159,16 @@ int main(int argc, char** argv) {
         done->onItsWay = false;
         const double now = NowSeconds();
         if (now >= timedFrom) {
-            if (puts < 0) first = now;
+            if (puts < 0) {
+                first = now;
+                cpuFirst = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+            }
             ++puts;
             last = now;
-            if (last - first >= options.seconds) break;
+            if (last - first >= options.seconds) {
+                cpuLast = Seconds(CLOCK_PROCESS_CPUTIME_ID); // a system call: not at every put
+                break;
+            }
         }
         put(*done);
     }
@@ -169,8 +178,8 @@ int main(int argc, char** argv) {
     XFreeGC(display, gc);
     if (!failure.empty()) return Fail(failure);
     std::printf("{\"screen\": \"%dx%dx%d\", \"rect\": \"%dx%d+%d+%d\", \"bits_per_pixel\": %d, \"seconds\": %.3f, "
-                "\"puts\": %lld, \"puts_per_second\": %.1f}\n",
+                "\"puts\": %lld, \"puts_per_second\": %.1f, \"cpu_us_per_put\": %.1f}\n",
                 screenWidth, screenHeight, DefaultDepth(display, screen), rect.width, rect.height, rect.x, rect.y,
-                bitsPerPixel, last - first, puts, puts / (last - first));
+                bitsPerPixel, last - first, puts, puts / (last - first), (cpuLast - cpuFirst) * 1e6 / double(puts));
     return 0;
 }
