@@ -48,8 +48,19 @@ namespace platform {
 
 void PumpEvents() {
     if (VideoStarted()) {
+        // Reading the X server costs SDL three system calls even when
+        // nothing came, and the frame loop asks for messages thousands of
+        // times a second: the server is read once per millisecond tick at
+        // most, which no key press can tell. Events already in SDL's queue
+        // are taken at every call.
+        static Uint64 lastPump = ~Uint64{0};
+        const Uint64 now = SDL_GetTicks64();
+        if (now != lastPump) {
+            SDL_PumpEvents();
+            lastPump = now;
+        }
         SDL_Event event;
-        while (SDL_PollEvent(&event)) Translate(event);
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Translate(event);
     }
     if (TakeCloseSignal()) SendCloseTo(OwnWindowHandles());
 }
