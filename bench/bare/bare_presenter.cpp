@@ -136,7 +136,8 @@ int main(int argc, char** argv) {
 
     const double timedFrom = NowSeconds() + kWarmUpSeconds;
     double first = 0, last = 0, cpuFirst = 0, cpuLast = 0;
-    long long puts = -1; // finished puts after the first timed one
+    long long puts = -1;  // finished puts after the first timed one
+    long long allPuts = 0; // warm-up included, for the server's CPU time per put
     for (bare::SharedImage& image : images) put(image);
     std::string failure;
     while (failure.empty()) {
@@ -157,6 +158,7 @@ int main(int argc, char** argv) {
             if (image.info.shmseg == segment && image.onItsWay) done = &image;
         if (!done) continue;
         done->onItsWay = false;
+        ++allPuts;
         const double now = NowSeconds();
         if (now >= timedFrom) {
             if (puts < 0) {
@@ -178,8 +180,9 @@ int main(int argc, char** argv) {
     XFreeGC(display, gc);
     if (!failure.empty()) return Fail(failure);
     std::printf("{\"screen\": \"%dx%dx%d\", \"rect\": \"%dx%d+%d+%d\", \"bits_per_pixel\": %d, \"seconds\": %.3f, "
-                "\"puts\": %lld, \"puts_per_second\": %.1f, \"cpu_us_per_put\": %.1f}\n",
+                "\"puts\": %lld, \"puts_per_second\": %.1f, \"cpu_us_per_put\": %.1f, \"all_puts\": %lld}\n",
                 screenWidth, screenHeight, DefaultDepth(display, screen), rect.width, rect.height, rect.x, rect.y,
-                bitsPerPixel, last - first, puts, puts / (last - first), (cpuLast - cpuFirst) * 1e6 / double(puts));
+                bitsPerPixel, last - first, puts, puts / (last - first), (cpuLast - cpuFirst) * 1e6 / double(puts),
+                allPuts);
     return 0;
 }

@@ -14,6 +14,10 @@
 # The program's rate is its own summary (--seconds N --json, fps_mean) where
 # it has one, else the read-out read off the screen once a second after the
 # first (tests/e2e/readout_probe), the median of those.
+# Beside each rate: the CPU time per frame of the client and of the X server,
+# and the ratio that those promise (the larger of the two sides bounds each
+# rate): on a busy machine the rates follow the scheduler, the CPU times far
+# less.
 
 # The screens measured, and whether openbox manages the window there.
 ceiling_screens=("640x480x16 nowm" "1024x768x24 openbox" "1920x1080x24 openbox")
@@ -48,36 +52,72 @@ ceiling_has_json() {
     env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$1/quorvel" --help 2>/dev/null | grep -q -- --json
 }
 
-# The frames per second over $2 seconds of the program in folder $1, on $DISPLAY.
-ceiling_program_rate() {
-    local bin=$1 seconds=$2 pid samples=()
+# A process's CPU time so far, in clock ticks (user + system).
+ceiling_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
+
+# Microseconds of CPU time per frame: ticks over frames.
+ceiling_per_frame() { awk -v t="$1" -v n="$2" -v hz="$(getconf CLK_TCK)" 'BEGIN {if (n > 0) printf "%.1f", t * 1e6 / hz / n; else print "?"}'; }
+
+ceiling_field() { sed -n "s/.*\"$1\": *\([0-9.e+-]*\).*/\1/p" <<<"$2"; }
+
+# The bare presenter for $1 seconds: sets bare_rate (puts per second),
+# bare_client and bare_server (CPU time per put, µs, of it and of the server).
+ceiling_bare() {
+    local before json
+    before=$(ceiling_ticks "$XSERVER_PID")
+    json=$("$ceiling_presenter" --seconds "$1")
+    bare_rate=$(ceiling_field puts_per_second "$json")
+    bare_client=$(ceiling_field cpu_us_per_put "$json")
+    bare_server=$(ceiling_per_frame $(($(ceiling_ticks "$XSERVER_PID") - before)) "$(ceiling_field all_puts "$json")")
+}
+
+# The program in folder $1 for $2 seconds: sets program_rate (frames per
+# second), program_client and program_server (CPU time per frame, µs, of it
+# and of the server).
+ceiling_program() {
+    local bin=$1 seconds=$2 pid frames=0 ticks0 serverTicks0 samples=() number json
+    program_rate="" program_client="?" program_server="?"
     if ceiling_has_json "$bin"; then
-        (cd "$bin" && XDG_RUNTIME_DIR=$ceiling_runtime SDL_RENDER_VSYNC=0 \
-            timeout $((${seconds%.*} + 60)) ./quorvel --seconds "$seconds" --json) |
-            sed -n 's/.*"fps_mean": *\([0-9.e+-]*\).*/\1/p'
+        serverTicks0=$(ceiling_ticks "$XSERVER_PID")
+        json=$(cd "$bin" && XDG_RUNTIME_DIR=$ceiling_runtime SDL_RENDER_VSYNC=0 \
+            timeout $((${seconds%.*} + 60)) ./quorvel --seconds "$seconds" --json)
+        program_rate=$(ceiling_field fps_mean "$json")
+        program_client=$(awk -v ms="$(ceiling_field cpu_ms_per_frame "$json")" 'BEGIN {printf "%.1f", ms * 1000}')
+        program_server=$(ceiling_per_frame $(($(ceiling_ticks "$XSERVER_PID") - serverTicks0)) \
+            "$(ceiling_field frames "$json")")
         return
     fi
     (cd "$bin" && XDG_RUNTIME_DIR=$ceiling_runtime SDL_RENDER_VSYNC=0 exec ./quorvel) &
     pid=$!
     if "$ceiling_probe" --wait-frame "$DISPLAY"; then
         sleep 1 # the read-out counts the last whole second
+        ticks0=$(ceiling_ticks "$pid") serverTicks0=$(ceiling_ticks "$XSERVER_PID")
         for _ in $(seq "${seconds%.*}"); do
             sleep 1
-            samples+=("$("$ceiling_probe" "$DISPLAY" "$bin/Em.T" || true)")
+            number=$("$ceiling_probe" "$DISPLAY" "$bin/Em.T" || true)
+            [[ $number =~ ^[0-9]+$ ]] || continue
+            samples+=("$number")
+            frames=$((frames + number))
         done
+        program_client=$(ceiling_per_frame $(($(ceiling_ticks "$pid") - ticks0)) "$frames")
+        program_server=$(ceiling_per_frame $(($(ceiling_ticks "$XSERVER_PID") - serverTicks0)) "$frames")
     fi
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-    printf '%s\n' "${samples[@]}" | grep -E '^[0-9]+$' | ceiling_median
-}
-
-ceiling_ceiling_rate() {
-    "$ceiling_presenter" --seconds "$1" | sed -n 's/.*"puts_per_second": *\([0-9.e+-]*\).*/\1/p'
+    [ ${#samples[@]} -gt 0 ] && program_rate=$(printf '%s\n' "${samples[@]}" | ceiling_median)
 }
 
 ceiling_number() { [[ $1 =~ ^[0-9]+(\.[0-9]+)?$ ]]; }
 
 ceiling_ratio() { awk -v p="$1" -v c="$2" 'BEGIN {printf "%.3f", p / c}'; }
+
+# The ratio that the CPU times per frame promise where neither process waits
+# for a core: client and server work side by side, so each side's rate is
+# bound by the larger of the two.
+ceiling_cpu_ratio() {
+    awk -v bc="$1" -v bs="$2" -v pc="$3" -v ps="$4" \
+        'BEGIN {b = bc > bs ? bc : bs; p = pc > ps ? pc : ps; if (b > 0 && p > 0) printf "%.3f", b / p; else print "?"}'
+}
 
 ceiling_main() {
     local runs=5 seconds=4 niceness="" against="" chosen=() entry screen wm bin
@@ -121,32 +161,38 @@ ceiling_main() {
     for entry in "${ceiling_screens[@]}"; do
         read -r screen wm <<<"$entry"
         if [ ${#chosen[@]} -gt 0 ] && ! printf '%s\n' "${chosen[@]}" | grep -qx "$screen"; then continue; fi
-        local label=$screen run ceiling load i line rate ratio
-        # Per program: its rates and ratios, one a line.
-        local ceilings=() loads=() rateLists=() ratioLists=()
+        local label=$screen run load i line ratio cpuRatio complete
+        # Per program: its rates, ratios and CPU ratios, one a line.
+        local ceilings=() loads=() rateLists=() ratioLists=() cpuLists=() rates=() clients=() servers=()
         [ "$wm" = openbox ] && label="$screen openbox"
         start_xserver "$screen" || return 1
         export DISPLAY=$XSERVER_DISPLAY
         [ "$wm" = openbox ] && ceiling_start_openbox
         for run in $(seq "$runs"); do
             load=$(ceiling_load)
-            ceiling=$(ceiling_ceiling_rate "$seconds")
-            line="$label pair $run: ceiling $ceiling puts/s"
-            local pairRates=()
-            for i in "${!bins[@]}"; do pairRates+=("$(ceiling_program_rate "${bins[$i]}" "$seconds")"); done
-            local complete=1
-            ceiling_number "$ceiling" || complete=0
-            for rate in "${pairRates[@]}"; do ceiling_number "$rate" || complete=0; done
+            ceiling_bare "$seconds"
+            line="$label pair $run: ceiling $bare_rate puts/s (CPU per put: client $bare_client µs, server $bare_server µs)"
+            rates=() clients=() servers=()
+            complete=1
+            ceiling_number "$bare_rate" || complete=0
+            for i in "${!bins[@]}"; do
+                ceiling_program "${bins[$i]}" "$seconds"
+                rates+=("$program_rate") clients+=("$program_client") servers+=("$program_server")
+                ceiling_number "$program_rate" || complete=0
+            done
             if ((!complete)); then
-                echo "$line, programs '${pairRates[*]}': no figure (load $load)"
+                echo "$line; programs '${rates[*]}': no figure (load $load)"
                 continue
             fi
-            ceilings+=("$ceiling") loads+=("$load")
+            ceilings+=("$bare_rate") loads+=("$load")
             for i in "${!bins[@]}"; do
-                ratio=$(ceiling_ratio "${pairRates[$i]}" "$ceiling")
-                line+=", ${names[$i]} ${pairRates[$i]} fps (ratio $ratio)"
-                rateLists[i]+="${pairRates[$i]}"$'\n'
+                ratio=$(ceiling_ratio "${rates[$i]}" "$bare_rate")
+                cpuRatio=$(ceiling_cpu_ratio "$bare_client" "$bare_server" "${clients[$i]}" "${servers[$i]}")
+                line+="; ${names[$i]} ${rates[$i]} fps, ratio $ratio (CPU per frame: ${clients[$i]} µs,"
+                line+=" server ${servers[$i]} µs; CPU ratio $cpuRatio)"
+                rateLists[i]+="${rates[$i]}"$'\n'
                 ratioLists[i]+="$ratio"$'\n'
+                cpuLists[i]+="$cpuRatio"$'\n'
             done
             echo "$line (load $load)"
         done
@@ -159,11 +205,12 @@ ceiling_main() {
         line="$label: ceiling $(printf '%s\n' "${ceilings[@]}" | ceiling_median) puts/s"
         for i in "${!bins[@]}"; do
             line+="; ${names[$i]} $(printf '%s' "${rateLists[$i]}" | ceiling_median) fps, ratio"
-            line+=" $(printf '%s' "${ratioLists[$i]}" | ceiling_median) ($(printf '%s' "${ratioLists[$i]}" | ceiling_range))"
+            line+=" $(printf '%s' "${ratioLists[$i]}" | ceiling_median) ($(printf '%s' "${ratioLists[$i]}" | ceiling_range)),"
+            line+=" CPU ratio $(printf '%s' "${cpuLists[$i]}" | grep -v '?' | ceiling_median)"
         done
         summary+=("$line; medians of ${#ceilings[@]} pairs, load $(printf '%s\n' "${loads[@]}" | ceiling_range)")
     done
     echo
-    echo "== The program against the X server's ceiling"
+    echo "== The program against the X server's ceiling (ratio: of the rates; CPU ratio: of the CPU time per frame)"
     printf '%s\n' "${summary[@]}"
 }
