@@ -11,6 +11,14 @@ namespace {
 constexpr size_t kResampleSlack = 16;
 // The weight word of a window pixel that lies within one frame pixel.
 constexpr uint32_t kWhole = WeightWord(0);
+// Rectangles of 32-bit words larger than this are streamed past the caches.
+// Measured against the X server on a 2-core machine: streamed, the 6 MB
+// rectangle of a 1920x1080 screen cost the program a fifth less CPU time per
+// frame for the same cost to the server; the 3 MB one of a 1024x768 screen
+// cost the server two thirds more (it then reads the image from memory
+// instead of from the cache that the two processors share) and the program
+// no less.
+constexpr size_t kStreamFromBytes = size_t{4} << 20;
 } // namespace
 
 FrameRect FitFrame(int frameWidth, int frameHeight, int windowWidth, int windowHeight) {
@@ -84,6 +92,8 @@ bool FrameScaler::Configure(int frameWidth, int frameHeight, bool frameRgb565, i
         slot.frameRow = -1;
     }
     blended_.assign(static_cast<size_t>(rect_.width), 0);
+    streamRows_ = format.kind == OutputFormat::Kind::Word32 &&
+                  static_cast<size_t>(rect_.width) * static_cast<size_t>(rect_.height) * 4 > kStreamFromBytes;
     return true;
 }
 
@@ -144,6 +154,10 @@ void FrameScaler::ScaleRect(const void* frame, int framePitch, void* rect, int r
     frame_ = frame;
     framePitch_ = framePitch;
     for (Slot& slot : slots_) slot.frameRow = -1; // a new frame
+    if (streamRows_) {
+        StreamRect(static_cast<uint8_t*>(rect), rectPitch);
+        return;
+    }
     const int bytesPerPixel = format_.BytesPerPixel();
     const size_t rowBytes = static_cast<size_t>(rect_.width) * static_cast<size_t>(bytesPerPixel);
     const bool words = format_.kind == OutputFormat::Kind::Word32;
@@ -196,6 +210,23 @@ void FrameScaler::ScaleRect(const void* frame, int framePitch, void* rect, int r
         }
         lastWhole = -1;
     }
+}
+
+void FrameScaler::StreamRect(uint8_t* base, int rectPitch) {
+    // Each row is written once, from converted rows kept in the scaler's own
+    // memory, and never read back.
+    for (int y = 0; y < rect_.height; ++y) {
+        auto* out = reinterpret_cast<uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * rectPitch);
+        const int row = rows_.index[static_cast<size_t>(y)];
+        const uint32_t weight = rows_.weight[static_cast<size_t>(y)];
+        if (weight == kWhole) {
+            kernels_->streamRow(Row(row, -1), out, rect_.width);
+        } else {
+            const uint32_t* upper = Row(row, -1);
+            kernels_->streamBlendRows(upper, Row(row + 1, row), weight, out, rect_.width);
+        }
+    }
+    FinishStreams();
 }
 
 } // namespace present

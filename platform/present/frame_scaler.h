@@ -7,7 +7,9 @@
 //
 // Configure (on a size or format change) builds the column and row tables
 // and the scratch rows; Scale allocates nothing. Rows of the window that
-// repeat a frame row are copied from the row before them.
+// repeat a frame row are copied from the row before them; on a large
+// rectangle of 32-bit words, each row is instead written once, with
+// streaming stores, from frame rows converted into the scaler's own memory.
 #pragma once
 
 #include <cstdint>
@@ -66,6 +68,8 @@ private:
     // A frame row converted to 32-bit words at the window's width.
     const uint32_t* Row(int frameRow, int keep);
     void ConvertRow(int frameRow, uint32_t* out);
+    // The rectangle's rows through the streaming kernels.
+    void StreamRect(uint8_t* base, int rectPitch);
 
     const ScaleKernels* kernels_;
     int frameWidth_ = 0, frameHeight_ = 0;
@@ -75,6 +79,7 @@ private:
     Expansion expansion_{};
     AxisMap columns_, rows_;
     bool sameWidth_ = false;
+    bool streamRows_ = false; // see kStreamFromBytes
     // The frame row in words, with room past the end for the resample.
     std::vector<uint32_t> expanded_;
     // Two converted rows; each slot's data is its own buffer or a window row.

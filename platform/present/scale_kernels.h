@@ -37,7 +37,25 @@ struct ScaleKernels {
     void (*blendRows)(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n);
     // dst[i] = the 0x00RRGGBB word src[i] cut to RGB565 or RGB555 (top bits).
     void (*pack16)(const uint32_t* src, uint16_t* dst, int n, bool rgb565);
+    // A copy of n words, and blendRows, into memory that another processor
+    // reads next (the X server's shared image): with streaming stores where
+    // the level has them, which write whole lines past this processor's
+    // caches instead of first fetching what they overwrite. FinishStreams()
+    // must follow before the other side reads.
+    void (*streamRow)(const uint32_t* src, uint32_t* dst, int n);
+    void (*streamBlendRows)(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n);
 };
+
+// Makes streaming stores visible to other processors (a store fence on x86).
+void FinishStreams();
+
+// The pixels from dst on before it lies on an `alignment`-byte boundary (at
+// most n): where the aligned streaming stores can start.
+inline int PixelsBeforeAlignment(const uint32_t* dst, unsigned alignment, int n) {
+    const unsigned offset = static_cast<unsigned>(reinterpret_cast<uintptr_t>(dst) & (alignment - 1));
+    const int head = offset ? static_cast<int>((alignment - offset) / sizeof(uint32_t)) : 0;
+    return head < n ? head : n;
+}
 
 // In the order of platform::SimdLevel, whose check of the processor it uses.
 enum class ScaleLevel { Plain, Sse2, Avx2, Avx512 };

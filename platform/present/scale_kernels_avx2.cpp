@@ -88,15 +88,37 @@ AVX2 void Resample(const uint32_t* row, const int32_t* index, const uint32_t* we
     kPlainKernels.resample(row, index + i, weight + i, dst + i, n - i);
 }
 
-AVX2 void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n) {
+// Into memory of this process (kStream false), or streamed past the caches
+// from the first 32-byte boundary of dst on.
+template <bool kStream>
+AVX2 void BlendRowsTo(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n) {
     const __m256i w = _mm256_set1_epi32(static_cast<int>(weight));
-    int i = 0;
+    int i = kStream ? PixelsBeforeAlignment(dst, 32, n) : 0;
+    kPlainKernels.blendRows(a, b, weight, dst, i);
     for (; i + 8 <= n; i += 8) {
-        const __m256i p0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
-        const __m256i p1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), Blend(p0, p1, w));
+        const __m256i blended = Blend(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i)), w);
+        if (kStream)
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + i), blended);
+        else
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), blended);
     }
     kPlainKernels.blendRows(a + i, b + i, weight, dst + i, n - i);
+}
+
+AVX2 void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n) {
+    BlendRowsTo<false>(a, b, weight, dst, n);
+}
+
+AVX2 void StreamBlendRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n) {
+    BlendRowsTo<true>(a, b, weight, dst, n);
+}
+
+AVX2 void StreamRow(const uint32_t* src, uint32_t* dst, int n) {
+    int i = PixelsBeforeAlignment(dst, 32, n);
+    kPlainKernels.streamRow(src, dst, i);
+    for (; i + 8 <= n; i += 8)
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)));
+    kPlainKernels.streamRow(src + i, dst + i, n - i);
 }
 
 AVX2 inline __m256i Pack8(__m256i x, bool rgb565) {
@@ -126,14 +148,14 @@ AVX2 void Pack16(const uint32_t* src, uint16_t* dst, int n, bool rgb565) {
 
 } // namespace
 
-const ScaleKernels kAvx2Kernels = {Expand, Resample, BlendRows, Pack16};
+const ScaleKernels kAvx2Kernels = {Expand, Resample, BlendRows, Pack16, StreamRow, StreamBlendRows};
 
 } // namespace present
 
 #else
 
 namespace present {
-const ScaleKernels kAvx2Kernels = {nullptr, nullptr, nullptr, nullptr};
+const ScaleKernels kAvx2Kernels = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 } // namespace present
 
 #endif

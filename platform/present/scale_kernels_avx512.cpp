@@ -96,12 +96,37 @@ AVX512 void Resample(const uint32_t* row, const int32_t* index, const uint32_t* 
     kPlainKernels.resample(row, index + i, weight + i, dst + i, n - i);
 }
 
-AVX512 void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n) {
+// Into memory of this process (kStream false), or streamed past the caches
+// from the first 64-byte boundary of dst on.
+template <bool kStream>
+AVX512 void BlendRowsTo(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n) {
     const __m512i w = _mm512_set1_epi32(static_cast<int>(weight));
-    int i = 0;
-    for (; i + 16 <= n; i += 16)
-        _mm512_storeu_si512(dst + i, Blend(_mm512_loadu_si512(a + i), _mm512_loadu_si512(b + i), w));
+    int i = kStream ? PixelsBeforeAlignment(dst, 64, n) : 0;
+    kPlainKernels.blendRows(a, b, weight, dst, i);
+    for (; i + 16 <= n; i += 16) {
+        const __m512i blended = Blend(_mm512_loadu_si512(a + i), _mm512_loadu_si512(b + i), w);
+        if (kStream)
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(dst + i), blended);
+        else
+            _mm512_storeu_si512(dst + i, blended);
+    }
     kPlainKernels.blendRows(a + i, b + i, weight, dst + i, n - i);
+}
+
+AVX512 void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n) {
+    BlendRowsTo<false>(a, b, weight, dst, n);
+}
+
+AVX512 void StreamBlendRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n) {
+    BlendRowsTo<true>(a, b, weight, dst, n);
+}
+
+AVX512 void StreamRow(const uint32_t* src, uint32_t* dst, int n) {
+    int i = PixelsBeforeAlignment(dst, 64, n);
+    kPlainKernels.streamRow(src, dst, i);
+    for (; i + 16 <= n; i += 16)
+        _mm512_stream_si512(reinterpret_cast<__m512i*>(dst + i), _mm512_loadu_si512(src + i));
+    kPlainKernels.streamRow(src + i, dst + i, n - i);
 }
 
 AVX512 void Pack16(const uint32_t* src, uint16_t* dst, int n, bool rgb565) {
@@ -122,14 +147,14 @@ AVX512 void Pack16(const uint32_t* src, uint16_t* dst, int n, bool rgb565) {
 
 } // namespace
 
-const ScaleKernels kAvx512Kernels = {Expand, Resample, BlendRows, Pack16};
+const ScaleKernels kAvx512Kernels = {Expand, Resample, BlendRows, Pack16, StreamRow, StreamBlendRows};
 
 } // namespace present
 
 #else
 
 namespace present {
-const ScaleKernels kAvx512Kernels = {nullptr, nullptr, nullptr, nullptr};
+const ScaleKernels kAvx512Kernels = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 } // namespace present
 
 #endif

@@ -2,6 +2,12 @@
 // and the set used off x86.
 #include "platform/present/scale_kernels.h"
 
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace present {
 
 namespace {
@@ -22,13 +28,24 @@ void Pack16(const uint32_t* src, uint16_t* dst, int n, bool rgb565) {
     for (int i = 0; i < n; ++i) dst[i] = PackPixel(src[i], rgb565);
 }
 
+// No streaming stores at this level: plain copies and blends.
+void StreamRow(const uint32_t* src, uint32_t* dst, int n) {
+    if (n > 0) std::memcpy(dst, src, static_cast<size_t>(n) * sizeof(uint32_t));
+}
+
 } // namespace
+
+void FinishStreams() {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_sfence();
+#endif
+}
 
 void PackWords30(const uint32_t* src, uint32_t* dst, int n, int redShift, int greenShift, int blueShift,
                  uint32_t fill) {
     for (int i = 0; i < n; ++i) dst[i] = PackPixel30(src[i], redShift, greenShift, blueShift, fill);
 }
 
-const ScaleKernels kPlainKernels = {Expand, Resample, BlendRows, Pack16};
+const ScaleKernels kPlainKernels = {Expand, Resample, BlendRows, Pack16, StreamRow, BlendRows};
 
 } // namespace present

@@ -74,15 +74,37 @@ SSE2 void Resample(const uint32_t* row, const int32_t* index, const uint32_t* we
     kPlainKernels.resample(row, index + i, weight + i, dst + i, n - i);
 }
 
-SSE2 void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n) {
+// Into memory of this process (kStream false), or streamed past the caches
+// from the first 16-byte boundary of dst on.
+template <bool kStream>
+SSE2 void BlendRowsTo(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n) {
     const __m128i w = _mm_set1_epi32(static_cast<int>(weight));
-    int i = 0;
+    int i = kStream ? PixelsBeforeAlignment(dst, 16, n) : 0;
+    kPlainKernels.blendRows(a, b, weight, dst, i);
     for (; i + 4 <= n; i += 4) {
-        const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-        const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), Blend(p0, p1, w));
+        const __m128i blended = Blend(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)), _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)), w);
+        if (kStream)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), blended);
+        else
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), blended);
     }
     kPlainKernels.blendRows(a + i, b + i, weight, dst + i, n - i);
+}
+
+SSE2 void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n) {
+    BlendRowsTo<false>(a, b, weight, dst, n);
+}
+
+SSE2 void StreamBlendRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n) {
+    BlendRowsTo<true>(a, b, weight, dst, n);
+}
+
+SSE2 void StreamRow(const uint32_t* src, uint32_t* dst, int n) {
+    int i = PixelsBeforeAlignment(dst, 16, n);
+    kPlainKernels.streamRow(src, dst, i);
+    for (; i + 4 <= n; i += 4)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+    kPlainKernels.streamRow(src + i, dst + i, n - i);
 }
 
 SSE2 inline __m128i Pack4(__m128i x, bool rgb565) {
@@ -110,14 +132,14 @@ SSE2 void Pack16(const uint32_t* src, uint16_t* dst, int n, bool rgb565) {
 
 } // namespace
 
-const ScaleKernels kSse2Kernels = {Expand, Resample, BlendRows, Pack16};
+const ScaleKernels kSse2Kernels = {Expand, Resample, BlendRows, Pack16, StreamRow, StreamBlendRows};
 
 } // namespace present
 
 #else
 
 namespace present {
-const ScaleKernels kSse2Kernels = {nullptr, nullptr, nullptr, nullptr};
+const ScaleKernels kSse2Kernels = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 } // namespace present
 
 #endif
