@@ -17,6 +17,7 @@
 #include "platform/screen/display_objects.h"
 #include "screen_test.h"
 #include "tests/present/reference_scaler.h"
+#include "tests/support/display_takeover.h"
 #include "tests/support/screenshot.h"
 
 namespace {
@@ -27,29 +28,9 @@ constexpr int kWaitMs = testing_support::kHangGuardMs; // a hang guard, not a me
 constexpr int kW = 640;
 constexpr int kH = 480;
 
-// The display taken over as the program does it.
-struct Display {
-    IDirectDraw4* dd = nullptr;
-    IDirectDrawSurface4* primary = nullptr;
-    IDirectDrawSurface4* back = nullptr;
-};
+using Display = testing_support::TakenDisplay;
 
-void TakeDisplay(HWND hwnd, Display* d) {
-    IDirectDraw* first = nullptr;
-    ASSERT_EQ(DirectDrawCreate(nullptr, &first, nullptr), DD_OK);
-    ASSERT_EQ(first->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&d->dd)), DD_OK);
-    EXPECT_EQ(first->Release(), 1u); // the IDirectDraw4 reference keeps it
-    ASSERT_EQ(d->dd->SetCooperativeLevel(hwnd, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
-    ASSERT_EQ(d->dd->SetDisplayMode(kW, kH, 16, 0, 0), DD_OK);
-    DDSURFACEDESC2 desc{};
-    desc.dwSize = sizeof desc;
-    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    desc.dwBackBufferCount = 1;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-    ASSERT_EQ(d->dd->CreateSurface(&desc, &d->primary, nullptr), DD_OK);
-    DDSCAPS2 caps{DDSCAPS_BACKBUFFER, 0, 0, 0};
-    ASSERT_EQ(d->primary->GetAttachedSurface(&caps, &d->back), DD_OK);
-}
+void TakeDisplay(HWND hwnd, Display* d) { ASSERT_EQ(testing_support::TakeDisplay(hwnd, kW, kH, d), ""); }
 
 HRESULT LockWhole(IDirectDrawSurface4* surface, DDSURFACEDESC2* desc) {
     *desc = DDSURFACEDESC2{};
