@@ -42,7 +42,7 @@ TEST_F(HiddenWaitTest, RestingWhileMinimisedTakesNoMessageAway) {
     testing_support::TakenDisplay taken;
     ASSERT_EQ(testing_support::TakeDisplay(hwnd, 640, 480, &taken), "");
     IDirectDraw4* dd = taken.dd;
-    IDirectDrawSurface4 *primary = taken.primary, *back = taken.back;
+    IDirectDrawSurface4* primary = taken.primary;
     ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
 
     const unsigned long xid = testing_support::XWindowOf(hwnd);
