@@ -353,9 +353,11 @@ TEST_F(RemadeWindowTest, AWindowMadeAnewKeepsTheSharedMemoryImages) {
     EXPECT_EQ(OurSegments(), 2);
 
     const unsigned long before = testing_support::XWindowOf(hwnd);
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    // Over SDL_RENDER_DRIVER in the environment too: only GL makes the
+    // window anew.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "opengl", SDL_HINT_OVERRIDE);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, nullptr);
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
     ASSERT_NE(renderer, nullptr) << SDL_GetError();
     SDL_DestroyRenderer(renderer);
     ASSERT_NE(testing_support::XWindowOf(hwnd), before) << "SDL kept its X window";
