@@ -43,6 +43,9 @@ const OptionsCase kCases[] = {
     {"HelpWithAFault", {"--help", "--bogus"}, 2, "", "unknown option '--bogus'"},
 };
 
+// Test lists name a case by its name, not its bytes.
+void PrintTo(const OptionsCase& c, std::ostream* os) { *os << c.name; }
+
 class OptionsTest : public e2e::ProgramTest, public ::testing::WithParamInterface<OptionsCase> {};
 
 TEST_P(OptionsTest, AnswersWithoutTouchingTheDisplayOrTheLock) {

@@ -94,6 +94,21 @@ TEST_F(SummaryTest, ATimedRunEndsByItselfWithOneJsonObject) {
 // first.
 enum class Ending { KeyBeforeTheTimeIsUp, CloseFromTheWindowManager, Terminated };
 
+const char* NameOf(Ending ending) {
+    switch (ending) {
+    case Ending::KeyBeforeTheTimeIsUp:
+        return "KeyBeforeTheTimeIsUp";
+    case Ending::CloseFromTheWindowManager:
+        return "CloseFromTheWindowManager";
+    case Ending::Terminated:
+        return "Terminated";
+    }
+    return "";
+}
+
+// Test lists name a case by its name, not its bytes.
+void PrintTo(Ending ending, std::ostream* os) { *os << NameOf(ending); }
+
 class EndingTest : public e2e::ProgramTest, public ::testing::WithParamInterface<Ending> {};
 
 TEST_P(EndingTest, EndsWithZeroAndOneSummaryLine) {
@@ -129,17 +144,7 @@ TEST_P(EndingTest, EndsWithZeroAndOneSummaryLine) {
     EXPECT_TRUE(std::regex_match(out, kLine)) << out;
 }
 
-std::string EndingName(const ::testing::TestParamInfo<Ending>& info) {
-    switch (info.param) {
-    case Ending::KeyBeforeTheTimeIsUp:
-        return "KeyBeforeTheTimeIsUp";
-    case Ending::CloseFromTheWindowManager:
-        return "CloseFromTheWindowManager";
-    case Ending::Terminated:
-        return "Terminated";
-    }
-    return "";
-}
+std::string EndingName(const ::testing::TestParamInfo<Ending>& info) { return NameOf(info.param); }
 
 INSTANTIATE_TEST_SUITE_P(Endings, EndingTest,
                          ::testing::Values(Ending::KeyBeforeTheTimeIsUp, Ending::CloseFromTheWindowManager,

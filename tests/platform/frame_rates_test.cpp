@@ -54,6 +54,9 @@ const RatesCase kCases[] = {
     {"HiddenSeconds", {{0, 50}, {1500, 60}, {3200, 70}}, 5000, 180, 5.0, 36.0, PerSecondRates{0, 30, 70}},
 };
 
+// Test lists name a case by its name, not its bytes.
+void PrintTo(const RatesCase& c, std::ostream* os) { *os << c.name; }
+
 class FrameRatesTest : public ::testing::TestWithParam<std::tuple<RatesCase, uint32_t>> {};
 
 TEST_P(FrameRatesTest, GivesTheRunsFigures) {
