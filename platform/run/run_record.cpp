@@ -49,8 +49,8 @@ void SetTimeLimit(double seconds) {
 }
 
 void DisplayTaken(const DisplayObject& display) {
+    if (g_record.taken) return; // once per run: a second call must not restart its clock
     g_record.taken = true;
-    g_record.frameShown = false;
     RestartClock();
     NoteScreen(display);
 }
@@ -59,12 +59,12 @@ void FrameShown(const DisplayObject& display) {
     if (!g_record.frameShown) {
         g_record.frameShown = true;
         RestartClock();
-        NoteScreen(display);
     }
     const size_t seconds = g_record.counts.perSecond.size();
     CountFrame(g_record.counts, GetTickCount());
-    // The window may still be growing over the screen at the first frame;
-    // the back end may change at any frame.
+    // The screen is looked at with each new second, the first frame's
+    // included: the window may still be growing over the screen then. The
+    // back end may change at any frame.
     if (g_record.counts.perSecond.size() != seconds) NoteScreen(display);
     else g_record.presenter = display.PresenterName();
 }
