@@ -10,6 +10,7 @@ packages=(
     xvfb x11-apps x11-utils xdotool openbox
     xfonts-base fonts-arphic-uming
     libpng-dev desktop-file-utils dpkg-dev file man-db
+    lintian appstream python3-debian
 )
 missing=()
 for p in "${packages[@]}"; do
