@@ -1,11 +1,13 @@
-// Keeps a window over the whole screen it is on, from (0,0), without SDL's
-// full-screen state (which warps the pointer whenever it changes). Checked
-// after every frame from what SDL already knows of the window, so that a
-// window manager or a window that SDL makes anew cannot leave it elsewhere.
+// Keeps a window over exactly one monitor (chosen once, see
+// monitor_choice.h), without SDL's full-screen state (which warps the
+// pointer whenever it changes). Checked after every frame from what SDL
+// already knows of the window, so that a window manager or a window that SDL
+// makes anew cannot leave it elsewhere.
 #pragma once
 
 #include <SDL.h>
 
+#include "platform/screen/monitor_choice.h"
 #include "platform/win32_api.h"
 
 namespace platform {
@@ -14,8 +16,8 @@ class ScreenCover {
 public:
     ScreenCover(HWND hwnd, SDL_Window* window) : hwnd_(hwnd), window_(window) {}
 
-    // Moves and sizes the window over its screen and asks a window manager
-    // for the full-screen state.
+    // Moves and sizes the window over its monitor and asks a window manager
+    // for the full-screen state on that monitor.
     void Take();
     // After a frame: takes the screen again when the window is seen anywhere
     // else, or when SDL has given it a new X window. No request goes to the
@@ -23,12 +25,15 @@ public:
     void Keep();
 
 private:
-    bool ScreenBounds(SDL_Rect* bounds) const;
+    // The monitor's bounds, chosen on the first call.
+    bool MonitorBounds(SDL_Rect* bounds);
     SDL_Rect WindowRect() const;
 
     HWND hwnd_;
     SDL_Window* window_;
     unsigned long xwindow_ = 0;
+    bool chosen_ = false;
+    CoveredMonitor monitor_;
     // Where the window was last seen out of place after it was asked to
     // move: it is asked again only once it is seen somewhere else.
     SDL_Rect seenAway_{};

@@ -1,6 +1,4 @@
-#include "platform/sdl/screen_cover.h"
-
-#include <algorithm>
+#include "platform/screen/screen_cover.h"
 
 #include "platform/sdl/window_look.h"
 #include "platform/sdl/window_table.h"
@@ -14,8 +12,10 @@ bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y =
 
 namespace platform {
 
-bool ScreenCover::ScreenBounds(SDL_Rect* bounds) const {
-    return SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), bounds) == 0;
+bool ScreenCover::MonitorBounds(SDL_Rect* bounds) {
+    if (!chosen_) chosen_ = FindMonitorToCover(window_, &monitor_);
+    *bounds = monitor_.bounds;
+    return chosen_;
 }
 
 SDL_Rect ScreenCover::WindowRect() const {
@@ -29,11 +29,14 @@ SDL_Rect ScreenCover::WindowRect() const {
 void ScreenCover::Take() {
     xwindow_ = XWindowOf(window_);
     SDL_Rect bounds{};
-    if (!ScreenBounds(&bounds)) return;
+    if (!MonitorBounds(&bounds)) return;
     // The size first: a window manager may keep a window that does not fit
     // from moving to the corner.
     SDL_SetWindowSize(window_, bounds.w, bounds.h);
     SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    // Window managers that know the request keep the full-screen window on
+    // that monitor; the others take the monitor the window is on.
+    RequestFullScreenMonitor(window_, monitor_.randrIndex);
     RequestFullScreenState(window_);
     seenAway_ = SDL_Rect{};
 }
@@ -49,7 +52,7 @@ void ScreenCover::Keep() {
         return;
     }
     SDL_Rect bounds{};
-    if (!ScreenBounds(&bounds)) return;
+    if (!MonitorBounds(&bounds)) return;
     const SDL_Rect now = WindowRect();
     if (SameRect(now, bounds) || SameRect(now, seenAway_)) return;
     Take();
