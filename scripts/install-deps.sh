@@ -11,6 +11,7 @@ packages=(
     xfonts-base fonts-arphic-uming
     libpng-dev desktop-file-utils dpkg-dev file man-db
     nlohmann-json3-dev
+    lintian appstream python3-debian
 )
 missing=()
 for p in "${packages[@]}"; do
