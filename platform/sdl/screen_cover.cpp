@@ -30,12 +30,29 @@ void ScreenCover::Take() {
     xwindow_ = XWindowOf(window_);
     SDL_Rect bounds{};
     if (!ScreenBounds(&bounds)) return;
+    if (WindowManagerDoesFullScreen(window_)) {
+        // Asked for a size, a window manager may grow its frame first and
+        // show its own colour in it (openbox: its theme's client colour,
+        // white by default) until the window follows. For the full-screen
+        // state openbox sizes the window first and then moves and sizes the
+        // frame at once. A window of fixed size would be held at its size.
+        SDL_SetWindowResizable(window_, SDL_TRUE);
+        RequestFullScreenState(window_);
+        // Asked again, by size and place, only once it is seen somewhere
+        // else than the screen or where it stands now.
+        seenAway_ = WindowRect();
+        return;
+    }
+    Place(bounds);
+    seenAway_ = SDL_Rect{};
+}
+
+void ScreenCover::Place(const SDL_Rect& bounds) {
     // The size first: a window manager may keep a window that does not fit
     // from moving to the corner.
     SDL_SetWindowSize(window_, bounds.w, bounds.h);
     SDL_SetWindowPosition(window_, bounds.x, bounds.y);
     RequestFullScreenState(window_);
-    seenAway_ = SDL_Rect{};
 }
 
 void ScreenCover::Keep() {
@@ -51,8 +68,13 @@ void ScreenCover::Keep() {
     SDL_Rect bounds{};
     if (!ScreenBounds(&bounds)) return;
     const SDL_Rect now = WindowRect();
-    if (SameRect(now, bounds) || SameRect(now, seenAway_)) return;
-    Take();
+    if (SameRect(now, bounds)) {
+        // In place: wherever it is moved from now on is somewhere new.
+        seenAway_ = SDL_Rect{};
+        return;
+    }
+    if (SameRect(now, seenAway_)) return;
+    Place(bounds);
     seenAway_ = now;
 }
 

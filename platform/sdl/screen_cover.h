@@ -14,8 +14,8 @@ class ScreenCover {
 public:
     ScreenCover(HWND hwnd, SDL_Window* window) : hwnd_(hwnd), window_(window) {}
 
-    // Moves and sizes the window over its screen and asks a window manager
-    // for the full-screen state.
+    // Puts the window over its screen: through the full-screen state where a
+    // window manager takes it, else by moving and sizing it.
     void Take();
     // After a frame: takes the screen again when the window is seen anywhere
     // else, or when SDL has given it a new X window. No request goes to the
@@ -24,6 +24,9 @@ public:
 
 private:
     bool ScreenBounds(SDL_Rect* bounds) const;
+    // Moves and sizes the window over the screen and asks a window manager
+    // for the full-screen state too.
+    void Place(const SDL_Rect& bounds);
     SDL_Rect WindowRect() const;
 
     HWND hwnd_;
