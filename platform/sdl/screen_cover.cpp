@@ -30,21 +30,26 @@ void ScreenCover::Take() {
     xwindow_ = XWindowOf(window_);
     SDL_Rect bounds{};
     if (!ScreenBounds(&bounds)) return;
-    if (WindowManagerDoesFullScreen(window_)) {
-        // Asked for a size, a window manager may grow its frame first and
-        // show its own colour in it (openbox: its theme's client colour,
-        // white by default) until the window follows. For the full-screen
-        // state openbox sizes the window first and then moves and sizes the
-        // frame at once. A window of fixed size would be held at its size.
-        SDL_SetWindowResizable(window_, SDL_TRUE);
-        RequestFullScreenState(window_);
-        // Asked again, by size and place, only once it is seen somewhere
-        // else than the screen or where it stands now.
-        seenAway_ = WindowRect();
-        return;
+    if (!AskForFullScreen()) Place(bounds);
+}
+
+bool ScreenCover::AskForFullScreen() {
+    askedForFullScreen_ = WindowManagerDoesFullScreen(window_);
+    if (!askedForFullScreen_) {
+        seenAway_ = SDL_Rect{};
+        return false;
     }
-    Place(bounds);
-    seenAway_ = SDL_Rect{};
+    // Asked for a size, a window manager may grow its frame first and show
+    // its own colour in it (openbox: its theme's client colour, white by
+    // default) until the window follows. For the full-screen state openbox
+    // sizes the window first and then moves and sizes the frame at once. A
+    // window of fixed size would be held at its size.
+    SDL_SetWindowResizable(window_, SDL_TRUE);
+    RequestFullScreenState(window_);
+    // Asked again only once it is seen somewhere else than the screen or
+    // where it stands now.
+    seenAway_ = WindowRect();
+    return true;
 }
 
 void ScreenCover::Place(const SDL_Rect& bounds) {
@@ -71,9 +76,13 @@ void ScreenCover::Keep() {
     if (SameRect(now, bounds)) {
         // In place: wherever it is moved from now on is somewhere new.
         seenAway_ = SDL_Rect{};
+        askedForFullScreen_ = false;
         return;
     }
     if (SameRect(now, seenAway_)) return;
+    // Out of the state (a window manager's own key, say): asked for it again.
+    // Elsewhere in it (a monitor of the screen, say): moved and sized.
+    if (!askedForFullScreen_ && AskForFullScreen()) return;
     Place(bounds);
     seenAway_ = now;
 }

@@ -24,6 +24,9 @@ public:
 
 private:
     bool ScreenBounds(SDL_Rect* bounds) const;
+    // Asks a window manager that takes the full-screen state for it; false
+    // (nothing asked) where none does.
+    bool AskForFullScreen();
     // Moves and sizes the window over the screen and asks a window manager
     // for the full-screen state too.
     void Place(const SDL_Rect& bounds);
@@ -35,6 +38,8 @@ private:
     // Where the window was last seen out of place after it was asked to
     // move: it is asked again only once it is seen somewhere else.
     SDL_Rect seenAway_{};
+    // Asked through the full-screen state since it was last in place.
+    bool askedForFullScreen_ = false;
 };
 
 } // namespace platform
