@@ -1,10 +1,9 @@
 // Chooses the fill's row loop. The choice is made once at start-up (from
 // SetupPixelMasks); the plain pair loop serves until then and wherever no
 // wider loop runs.
-#include <initializer_list>
-
 #include "pixels/fill_simd.h"
 #include "pixels/fill_variants.h"
+#include "platform/simd_level.h"
 
 namespace {
 
@@ -35,24 +34,15 @@ const char* FillVariantName(FillVariant variant) {
     return "?";
 }
 
+// The variants follow the processor's instruction levels one to one (the
+// pair loop is the plain level).
 bool FillVariantSupported(FillVariant variant) {
     if (variant == FillVariant::Pair) return true;
-#if QUORVEL_X86_SIMD
-    __builtin_cpu_init();
-    switch (variant) {
-    case FillVariant::Sse2: return __builtin_cpu_supports("sse2");
-    case FillVariant::Avx2: return __builtin_cpu_supports("avx2");
-    case FillVariant::Avx512: return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-    case FillVariant::Pair: break;
-    }
-#endif
-    return false;
+    return QUORVEL_X86_SIMD && platform::SimdLevelRuns(static_cast<platform::SimdLevel>(variant));
 }
 
 FillVariant BestFillVariant() {
-    for (FillVariant v : {FillVariant::Avx512, FillVariant::Avx2, FillVariant::Sse2})
-        if (FillVariantSupported(v)) return v;
-    return FillVariant::Pair;
+    return QUORVEL_X86_SIMD ? static_cast<FillVariant>(platform::BestSimdLevel()) : FillVariant::Pair;
 }
 
 bool SelectFillVariant(FillVariant variant) {

@@ -44,6 +44,7 @@ inline DWORD BlendPair(DWORD d, const FillJob& job) {
 // from the left, then an odd last pixel on its own.
 void FillRowPairs(BYTE* p, LONG pixels, const FillJob& job);
 
+// In the order of platform::SimdLevel, whose check of the processor it uses.
 enum class FillVariant { Pair, Sse2, Avx2, Avx512 };
 constexpr FillVariant ALL_FILL_VARIANTS[] = {FillVariant::Pair, FillVariant::Sse2, FillVariant::Avx2,
                                              FillVariant::Avx512};

@@ -69,7 +69,7 @@ bool FrameScaler::Configure(int frameWidth, int frameHeight, bool frameRgb565, i
         expansion_.greenShift = format.greenShift;
         expansion_.blueShift = format.blueShift;
         expansion_.fill = format.fill;
-    } else { // 0x00RRGGBB on the way to 16 bits
+    } else { // 0x00RRGGBB on the way to 16-bit or 10-bit channels
         expansion_.redShift = 16;
         expansion_.greenShift = 8;
         expansion_.blueShift = 0;
@@ -92,7 +92,7 @@ void FrameScaler::WriteBars(void* window, int windowPitch) const {
     const int right = rect_.x + rect_.width;
     auto blacken = [&](uint8_t* row, int from, int to) {
         if (to <= from) return;
-        if (format_.kind == OutputFormat::Kind::Word32)
+        if (format_.BytesPerPixel() == 4)
             std::fill_n(reinterpret_cast<uint32_t*>(row) + from, to - from, format_.fill);
         else
             std::fill_n(reinterpret_cast<uint16_t*>(row) + from, to - from, uint16_t{0});
@@ -148,6 +148,15 @@ void FrameScaler::ScaleRect(const void* frame, int framePitch, void* rect, int r
     const size_t rowBytes = static_cast<size_t>(rect_.width) * static_cast<size_t>(bytesPerPixel);
     const bool words = format_.kind == OutputFormat::Kind::Word32;
     const bool rgb565 = format_.kind == OutputFormat::Kind::Rgb565;
+    // Rows that are not written as 8-bit words straight away are made in
+    // 0x00RRGGBB and then packed to the window's format.
+    auto pack = [&](const uint32_t* from, uint8_t* out) {
+        if (format_.kind == OutputFormat::Kind::Word30)
+            PackWords30(from, reinterpret_cast<uint32_t*>(out), rect_.width, format_.redShift, format_.greenShift,
+                        format_.blueShift, format_.fill);
+        else
+            kernels_->pack16(from, reinterpret_cast<uint16_t*>(out), rect_.width, rgb565);
+    };
     uint8_t* base = static_cast<uint8_t*>(rect);
     int lastWhole = -1; // the frame row that the row before showed whole, if any
     for (int y = 0; y < rect_.height; ++y) {
@@ -172,7 +181,7 @@ void FrameScaler::ScaleRect(const void* frame, int framePitch, void* rect, int r
                     victim.data = reinterpret_cast<const uint32_t*>(out);
                 }
             } else {
-                kernels_->pack16(Row(row, -1), reinterpret_cast<uint16_t*>(out), rect_.width, rgb565);
+                pack(Row(row, -1), out);
             }
             lastWhole = row;
             continue;
@@ -183,7 +192,7 @@ void FrameScaler::ScaleRect(const void* frame, int framePitch, void* rect, int r
             kernels_->blendRows(upper, lower, weight, reinterpret_cast<uint32_t*>(out), rect_.width);
         } else {
             kernels_->blendRows(upper, lower, weight, blended_.data(), rect_.width);
-            kernels_->pack16(blended_.data(), reinterpret_cast<uint16_t*>(out), rect_.width, rgb565);
+            pack(blended_.data(), out);
         }
         lastWhole = -1;
     }

@@ -19,12 +19,14 @@ namespace present {
 
 // The window's pixel format, as far as the scaler writes it.
 struct OutputFormat {
-    enum class Kind { Word32, Rgb565, Rgb555 } kind = Kind::Word32;
-    // For Word32: bit positions of the 8-bit channels, and the fourth byte
-    // (all ones where it is alpha, else zero).
+    // Word32: 32-bit words of 8-bit channels; Word30: 32-bit words of 10-bit
+    // channels (x2r10g10b10 in any order); or 16-bit words.
+    enum class Kind { Word32, Word30, Rgb565, Rgb555 } kind = Kind::Word32;
+    // For the words: bit positions of the channels, and the bits outside
+    // them (all ones where they are alpha, else zero).
     int redShift = 16, greenShift = 8, blueShift = 0;
     uint32_t fill = 0;
-    int BytesPerPixel() const { return kind == Kind::Word32 ? 4 : 2; }
+    int BytesPerPixel() const { return kind == Kind::Word32 || kind == Kind::Word30 ? 4 : 2; }
 };
 
 // Where the frame lands in the window: origin and size in window pixels.

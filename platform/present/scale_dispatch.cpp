@@ -1,25 +1,12 @@
-// Which kernel sets this processor runs, asked once.
-#include <initializer_list>
-
+// Which kernel sets this processor runs (the same question the fill asks).
 #include "platform/present/scale_kernels.h"
+#include "platform/simd_level.h"
 
 namespace present {
 
 namespace {
 
-bool Supported(ScaleLevel level) {
-    if (level == ScaleLevel::Plain) return true;
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_cpu_init();
-    switch (level) {
-    case ScaleLevel::Sse2: return __builtin_cpu_supports("sse2");
-    case ScaleLevel::Avx2: return __builtin_cpu_supports("avx2");
-    case ScaleLevel::Avx512: return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-    case ScaleLevel::Plain: break;
-    }
-#endif
-    return false;
-}
+bool Supported(ScaleLevel level) { return platform::SimdLevelRuns(static_cast<platform::SimdLevel>(level)); }
 
 } // namespace
 
@@ -45,11 +32,7 @@ const ScaleKernels* KernelsFor(ScaleLevel level) {
 }
 
 ScaleLevel BestScaleLevel() {
-    static const ScaleLevel best = [] {
-        for (ScaleLevel level : {ScaleLevel::Avx512, ScaleLevel::Avx2, ScaleLevel::Sse2})
-            if (Supported(level)) return level;
-        return ScaleLevel::Plain;
-    }();
+    static const ScaleLevel best = static_cast<ScaleLevel>(platform::BestSimdLevel());
     return best;
 }
 

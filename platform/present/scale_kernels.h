@@ -39,6 +39,7 @@ struct ScaleKernels {
     void (*pack16)(const uint32_t* src, uint16_t* dst, int n, bool rgb565);
 };
 
+// In the order of platform::SimdLevel, whose check of the processor it uses.
 enum class ScaleLevel { Plain, Sse2, Avx2, Avx512 };
 constexpr ScaleLevel ALL_SCALE_LEVELS[] = {ScaleLevel::Plain, ScaleLevel::Sse2, ScaleLevel::Avx2, ScaleLevel::Avx512};
 
@@ -71,6 +72,19 @@ inline uint32_t BlendPixel(uint32_t p0, uint32_t p1, uint32_t weight) {
     }
     return out;
 }
+
+// A 0x00RRGGBB word as 10-bit channels at the given positions: each 8-bit
+// channel widened by repeating its top bits, as the 16-bit ones are.
+inline uint32_t PackPixel30(uint32_t p, int redShift, int greenShift, int blueShift, uint32_t fill) {
+    auto widen = [](uint32_t c) { return (c << 2) | (c >> 6); };
+    return widen((p >> 16) & 0xFF) << redShift | widen((p >> 8) & 0xFF) << greenShift | widen(p & 0xFF) << blueShift |
+           fill;
+}
+
+// dst[i] = PackPixel30(src[i]), for n pixels: one plain loop serves every
+// level (10-bit screens are rare, and the compiler widens it).
+void PackWords30(const uint32_t* src, uint32_t* dst, int n, int redShift, int greenShift, int blueShift,
+                 uint32_t fill);
 
 inline uint16_t PackPixel(uint32_t p, bool rgb565) {
     return static_cast<uint16_t>(rgb565 ? ((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F)

@@ -24,6 +24,11 @@ void Pack16(const uint32_t* src, uint16_t* dst, int n, bool rgb565) {
 
 } // namespace
 
+void PackWords30(const uint32_t* src, uint32_t* dst, int n, int redShift, int greenShift, int blueShift,
+                 uint32_t fill) {
+    for (int i = 0; i < n; ++i) dst[i] = PackPixel30(src[i], redShift, greenShift, blueShift, fill);
+}
+
 const ScaleKernels kPlainKernels = {Expand, Resample, BlendRows, Pack16};
 
 } // namespace present

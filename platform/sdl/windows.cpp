@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/posix/last_error.h"
+#include "platform/screen/monitor_choice.h"
 #include "platform/sdl/message_queue.h"
 #include "platform/sdl/video.h"
 #include "platform/sdl/window_look.h"
@@ -73,9 +74,11 @@ HGDIOBJ GetStockObject(int i) {
 int GetSystemMetrics(int nIndex) {
     if (nIndex != SM_CXSCREEN && nIndex != SM_CYSCREEN) return 0;
     if (!platform::EnsureVideo()) return 0;
-    SDL_DisplayMode mode{};
-    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0;
-    return nIndex == SM_CXSCREEN ? mode.w : mode.h;
+    // The primary monitor's size, as on the platform: one monitor of a
+    // screen split into several, not the whole screen.
+    int width = 0, height = 0;
+    if (!platform::PrimaryMonitorSize(&width, &height)) return 0;
+    return nIndex == SM_CXSCREEN ? width : height;
 }
 
 HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,

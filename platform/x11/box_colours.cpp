@@ -41,7 +41,8 @@ BoxColours::BoxColours() {
         const unsigned long pixel = XAllocColor(display_, map, &colour)
                                         ? colour.pixel
                                         : (wanted.light ? WhitePixel(display_, screen) : BlackPixel(display_, screen));
-        if (pixel > 0xFFFFFF) return; // SDL packs 24 bits: its own colours then
+        // SDL packs 24 bits. On a 30-bit screen that loses the top of red:
+        // the colours turn cyan, still light and dark where they should be.
         SDL_MessageBoxColor& slot = scheme_.colors[wanted.slot];
         slot.r = static_cast<Uint8>(pixel >> 16);
         slot.g = static_cast<Uint8>(pixel >> 8);

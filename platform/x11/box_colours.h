@@ -21,8 +21,7 @@ public:
     BoxColours(const BoxColours&) = delete;
     BoxColours& operator=(const BoxColours&) = delete;
 
-    // The scheme, or null (SDL's own) when the screen could not be reached or
-    // its pixels do not fit in 24 bits (a 30-bit screen).
+    // The scheme, or null (SDL's own) when the screen could not be reached.
     const SDL_MessageBoxColorScheme* Scheme() const { return ready_ ? &scheme_ : nullptr; }
 
 private:

@@ -7,6 +7,9 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 
 namespace platform {
@@ -15,18 +18,22 @@ struct ShmWindowImages::Image {
     XImage* image = nullptr;
     XShmSegmentInfo info{}; // Xlib reads it at each put (the image points here)
     uint8_t* memory = nullptr;
-    bool onItsWay = false; // put, and the server has not said it is done
+    int onItsWay = 0; // puts the server has not said it is done with
 };
 
 namespace {
 
-constexpr int kAnswerGuardMs = 2000; // the server is gone or wedged past this
+// How long one wait for the server lasts before the frame is given up as
+// not shown this time (the program stays responsive to its messages); the
+// next frame waits again.
+constexpr int kSlowServerMs = 1000;
 
 // Xlib has one error handler for the whole process: ours notes errors on our
 // connections and hands every other one to the handler it replaced.
 struct Watched {
     Display* display = nullptr;
     bool* failed = nullptr;
+    int* errorCode = nullptr;
 };
 Watched g_watched[4];
 XErrorHandler g_previousHandler = nullptr;
@@ -36,16 +43,17 @@ int OnError(Display* display, XErrorEvent* event) {
     for (Watched& w : g_watched) {
         if (w.display == display) {
             *w.failed = true;
+            *w.errorCode = event->error_code;
             return 0;
         }
     }
     return g_previousHandler ? g_previousHandler(display, event) : 0;
 }
 
-bool Watch(Display* display, bool* failed) {
+bool Watch(Display* display, bool* failed, int* errorCode) {
     for (Watched& w : g_watched) {
         if (!w.display) {
-            w = Watched{display, failed};
+            w = Watched{display, failed, errorCode};
             if (!g_handlerInstalled) {
                 g_previousHandler = XSetErrorHandler(OnError);
                 g_handlerInstalled = true;
@@ -83,16 +91,23 @@ bool LittleEndianHost() {
 
 } // namespace
 
-std::unique_ptr<ShmWindowImages> ShmWindowImages::Open(const char* displayName, unsigned long window) {
-    if (!IsLocal(displayName) || !window) return nullptr;
+std::unique_ptr<ShmWindowImages> ShmWindowImages::Open(const char* displayName, unsigned long window,
+                                                       std::string* whyNot) {
+    auto refuse = [&](const char* why) {
+        *whyNot = why;
+        return nullptr;
+    };
+    if (!IsLocal(displayName)) return refuse("the X display is not on this machine");
+    if (!window) return refuse("the window is not an X window");
     std::unique_ptr<ShmWindowImages> self(new ShmWindowImages);
     self->images_.reset(new Image[2]);
     self->display_ = XOpenDisplay(displayName);
-    if (!self->display_) return nullptr;
-    if (!Watch(self->display_, &self->failed_)) return nullptr;
-    if (!XShmQueryExtension(self->display_)) return nullptr;
+    if (!self->display_) return refuse("a second connection to the X display was refused");
+    if (!Watch(self->display_, &self->failed_, &self->errorCode_)) return refuse("too many X connections are watched");
+    if (!XShmQueryExtension(self->display_)) return refuse("the X server has no MIT-SHM extension");
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(self->display_, window, &attributes) || self->failed_) return nullptr;
+    if (!XGetWindowAttributes(self->display_, window, &attributes) || self->failed_)
+        return refuse("the window is gone");
     self->window_ = window;
     self->visual_ = attributes.visual;
     self->layout_.depth = attributes.depth;
@@ -102,16 +117,20 @@ std::unique_ptr<ShmWindowImages> ShmWindowImages::Open(const char* displayName, 
     values.foreground = 0;
     values.graphics_exposures = False;
     self->gc_ = XCreateGC(self->display_, window, GCForeground | GCGraphicsExposures, &values);
-    if (!self->gc_) return nullptr;
-    // A first pair of images proves that the server takes our segments.
-    if (!self->Fit(attributes.width > 0 ? attributes.width : 1, attributes.height > 0 ? attributes.height : 1))
-        return nullptr;
-    XImage* image = self->images_[0].image;
-    if (image->byte_order != (LittleEndianHost() ? LSBFirst : MSBFirst)) return nullptr;
-    self->layout_.bitsPerPixel = image->bits_per_pixel;
-    self->layout_.redMask = static_cast<uint32_t>(image->red_mask);
-    self->layout_.greenMask = static_cast<uint32_t>(image->green_mask);
-    self->layout_.blueMask = static_cast<uint32_t>(image->blue_mask);
+    if (!self->gc_) return refuse("the X server refused a graphics context");
+    // The layout as Xlib lays out an image for this visual (no segment yet).
+    XShmSegmentInfo probeInfo{};
+    XImage* probe = XShmCreateImage(self->display_, attributes.visual, static_cast<unsigned>(attributes.depth),
+                                    ZPixmap, nullptr, &probeInfo, 1, 1);
+    if (!probe) return refuse("Xlib cannot make a shared image of the window's visual");
+    const bool nativeOrder = probe->byte_order == (LittleEndianHost() ? LSBFirst : MSBFirst);
+    self->layout_.bitsPerPixel = probe->bits_per_pixel;
+    self->layout_.redMask = static_cast<uint32_t>(probe->red_mask);
+    self->layout_.greenMask = static_cast<uint32_t>(probe->green_mask);
+    self->layout_.blueMask = static_cast<uint32_t>(probe->blue_mask);
+    probe->obdata = nullptr;
+    XDestroyImage(probe);
+    if (!nativeOrder) return refuse("the X server stores pixels in the other byte order");
     return self;
 }
 
@@ -136,8 +155,12 @@ bool ShmWindowImages::MakeImage(Image* image, int width, int height) {
     info.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (info.shmid < 0) return false;
     void* memory = shmat(info.shmid, nullptr, 0);
+    // Marked for removal at once, before anything can go wrong: the segment
+    // then goes with the last process that has it attached, whatever
+    // happens from here on. Linux lets the X server attach a segment so
+    // marked, by its id, which is all that XShmAttach asks of it.
+    shmctl(info.shmid, IPC_RMID, nullptr);
     if (memory == reinterpret_cast<void*>(-1)) {
-        shmctl(info.shmid, IPC_RMID, nullptr);
         info.shmid = -1;
         return false;
     }
@@ -145,15 +168,13 @@ bool ShmWindowImages::MakeImage(Image* image, int width, int height) {
     made->data = static_cast<char*>(memory);
     info.shmaddr = made->data;
     info.readOnly = False;
-    const bool attached = XShmAttach(display_, &info) && XSync(display_, False) && !failed_;
-    // Marked for removal once both sides hold it (or failed to): the segment
-    // goes with the last process that has it attached, even after a crash.
-    shmctl(info.shmid, IPC_RMID, nullptr);
-    if (!attached) {
-        info.shmseg = 0; // never known to the server
+    // No round trip: a refusal comes back as an X error before the answer
+    // to the first put, and ends the images then.
+    if (!XShmAttach(display_, &info)) {
+        info.shmseg = 0;
         return false;
     }
-    image->onItsWay = false;
+    image->onItsWay = 0;
     return true;
 }
 
@@ -174,7 +195,7 @@ bool ShmWindowImages::Fit(int width, int height) {
     if (width == width_ && height == height_) return true;
     for (Image* image = &images_[0]; image != &images_[2]; ++image) DropImage(image);
     width_ = height_ = 0;
-    back_ = 0;
+    next_ = 0;
     for (Image* image = &images_[0]; image != &images_[2]; ++image) {
         if (!MakeImage(image, width, height)) {
             for (int i = 0; i < 2; ++i) DropImage(&images_[i]);
@@ -187,51 +208,81 @@ bool ShmWindowImages::Fit(int width, int height) {
     return true;
 }
 
-bool ShmWindowImages::WaitFree(Image* image) {
+void ShmWindowImages::Fail(const std::string& why) {
+    if (!failed_ || failure_.empty()) failure_ = why;
+    failed_ = true;
+}
+
+ShmWindowImages::Wait ShmWindowImages::WaitFree(Image* image) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSlowServerMs);
     XEvent event;
-    while (image->onItsWay && !failed_) {
-        if (XPending(display_) == 0) {
+    while (image->onItsWay > 0 && !failed_) {
+        if (XEventsQueued(display_, QueuedAlready) == 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return Wait::Slow;
             pollfd ready{ConnectionNumber(display_), POLLIN, 0};
-            if (poll(&ready, 1, kAnswerGuardMs) <= 0) {
-                failed_ = true;
+            const int polled = poll(&ready, 1, static_cast<int>(left.count()) + 1);
+            if (polled < 0 && errno == EINTR) continue; // a signal: wait on
+            if (polled < 0 || (ready.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+                // Read no further: Xlib ends the process on a closed
+                // connection.
+                Fail("the X server closed the connection");
                 break;
             }
+            if (polled > 0) XEventsQueued(display_, QueuedAfterReading);
             continue;
         }
         XNextEvent(display_, &event);
         if (event.type != completionEvent_) continue;
         const unsigned long segment = reinterpret_cast<const XShmCompletionEvent&>(event).shmseg;
         for (int i = 0; i < 2; ++i)
-            if (images_[i].info.shmseg == segment) images_[i].onItsWay = false;
+            if (images_[i].info.shmseg == segment && images_[i].onItsWay > 0) --images_[i].onItsWay;
     }
-    return !image->onItsWay;
+    if (failed_) {
+        if (failure_.empty()) {
+            char name[80] = "";
+            XGetErrorText(display_, errorCode_, name, sizeof name);
+            failure_ = std::string("the X server refused a shared image (") + name + ")";
+        }
+        return Wait::Gone;
+    }
+    return Wait::Ready;
 }
 
-uint8_t* ShmWindowImages::Back(int* pitch) {
-    Image& image = images_[back_];
-    if (!image.memory || !WaitFree(&image)) return nullptr;
+uint8_t* ShmWindowImages::PairMemory(PairHalf half, int* pitch, Wait* wait) {
+    Image& image = images_[half == PairHalf::Next ? next_ : 1 - next_];
+    if (!image.memory) {
+        *wait = failed_ ? Wait::Gone : Wait::Slow;
+        return nullptr;
+    }
+    *wait = WaitFree(&image);
+    if (*wait != Wait::Ready) return nullptr;
     *pitch = image.image->bytes_per_line;
     return image.memory;
 }
 
-uint8_t* ShmWindowImages::Front(int* pitch) {
-    Image& image = images_[1 - back_];
-    if (!image.memory || !WaitFree(&image)) return nullptr;
-    *pitch = image.image->bytes_per_line;
-    return image.memory;
+bool ShmWindowImages::Holds(const void* memory) const {
+    return memory && (memory == images_[0].memory || memory == images_[1].memory);
 }
 
-bool ShmWindowImages::ShowBack(int x, int y) {
-    Image& image = images_[back_];
-    if (failed_ || !image.memory) return false;
-    if (!XShmPutImage(display_, window_, gc_, image.image, 0, 0, x, y, static_cast<unsigned>(width_),
+bool ShmWindowImages::Put(Image* image, int x, int y) {
+    if (failed_ || !image->memory) return false;
+    if (!XShmPutImage(display_, window_, gc_, image->image, 0, 0, x, y, static_cast<unsigned>(width_),
                       static_cast<unsigned>(height_), True))
         return false;
     XFlush(display_);
-    image.onItsWay = true;
-    back_ = 1 - back_;
+    ++image->onItsWay;
     return true;
 }
+
+bool ShmWindowImages::ShowNext(int x, int y) {
+    if (!Put(&images_[next_], x, y)) return false;
+    next_ = 1 - next_;
+    return true;
+}
+
+bool ShmWindowImages::ShowAgain(int x, int y) { return Put(&images_[1 - next_], x, y); }
 
 void ShmWindowImages::ClearAround(int x, int y, int width, int height, int windowWidth, int windowHeight) {
     if (failed_) return;

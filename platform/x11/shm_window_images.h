@@ -3,10 +3,17 @@
 // and the image is only drawn into again once it has said so (normally long
 // before: it copies one image while the next is composed). A connection of
 // its own keeps those notices away from SDL's event pump.
+//
+// Every wait on the server is bounded: a server that has not answered within
+// a second is slow (ask again with the next frame), not gone. Only an X
+// error or a closed connection ends the images for good (Failed()).
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
+
+#include "platform/screen/pair_half.h"
 
 // Xlib's own types, declared here so that users need not see Xlib.
 struct _XDisplay;
@@ -24,9 +31,9 @@ public:
     };
 
     // A connection to the named display (which must be on this machine) for
-    // the window `window`; null when the display is remote, lacks MIT-SHM,
-    // or refuses a shared segment.
-    static std::unique_ptr<ShmWindowImages> Open(const char* displayName, unsigned long window);
+    // the window `window`; null, with the reason, when the display is remote
+    // or lacks MIT-SHM. No image is made yet (see Fit).
+    static std::unique_ptr<ShmWindowImages> Open(const char* displayName, unsigned long window, std::string* whyNot);
     ~ShmWindowImages();
     ShmWindowImages(const ShmWindowImages&) = delete;
     ShmWindowImages& operator=(const ShmWindowImages&) = delete;
@@ -37,28 +44,36 @@ public:
     // Makes both images width x height (zeroed, that is black) unless they
     // are that size already; false when that fails.
     bool Fit(int width, int height);
-    // The image to draw into next (not the one last shown), once the server
-    // is done with it; null when the server did not answer.
-    uint8_t* Back(int* pitch);
-    // The image last shown, once the server is done with it.
-    uint8_t* Front(int* pitch);
-    // Puts the back image whole on the window with its top left corner at
-    // (x, y) and makes it the front; returns without waiting for the server.
-    bool ShowBack(int x, int y);
+
+    enum class Wait { Ready, Slow, Gone };
+    // One half of the pair, once the server is done with it: null with
+    // `wait` Slow when it has not answered within the bound, Gone when the
+    // images have failed.
+    uint8_t* PairMemory(PairHalf half, int* pitch, Wait* wait);
+    // Whether `memory` is one of the images.
+    bool Holds(const void* memory) const;
+    // Puts the next image whole on the window with its top left corner at
+    // (x, y) and makes it the one shown; returns without waiting.
+    bool ShowNext(int x, int y);
+    // Puts the image shown last again (the window was exposed).
+    bool ShowAgain(int x, int y);
     // Paints black over everything of the window (windowWidth x
     // windowHeight) outside the rectangle at (x, y) of width x height; sent
     // at once, ahead of any later put.
     void ClearAround(int x, int y, int width, int height, int windowWidth, int windowHeight);
-    // The server reported an error on this connection: stop using it.
+    // The server reported an error on this connection, or closed it.
     bool Failed() const { return failed_; }
+    // Why, once Failed() (after a wait has seen it).
+    const std::string& failure() const { return failure_; }
 
 private:
     struct Image;
     ShmWindowImages() = default;
     bool MakeImage(Image* image, int width, int height);
     void DropImage(Image* image);
-    // Reads the server's notices until `image` is free; false if none comes.
-    bool WaitFree(Image* image);
+    bool Put(Image* image, int x, int y);
+    Wait WaitFree(Image* image);
+    void Fail(const std::string& why);
 
     ::_XDisplay* display_ = nullptr;
     unsigned long window_ = 0;
@@ -68,8 +83,10 @@ private:
     Layout layout_;
     int width_ = 0, height_ = 0;
     std::unique_ptr<Image[]> images_; // the pair
-    int back_ = 0;
+    int next_ = 0;
     bool failed_ = false;
+    int errorCode_ = 0; // the X error that failed it
+    std::string failure_;
 };
 
 } // namespace platform

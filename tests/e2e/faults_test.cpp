@@ -2,9 +2,29 @@
 // it twice at once.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
 #include "tests/e2e/program_fixture.h"
 
 namespace {
+
+// Shared-memory segments that a process made, from the kernel's list.
+int SegmentsMadeBy(int pid) {
+    std::ifstream in("/proc/sysvipc/shm");
+    std::string line;
+    std::getline(in, line); // the heading
+    int count = 0;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        long key = 0, id = 0, perms = 0, size = 0, cpid = 0;
+        fields >> key >> id >> perms >> size >> cpid;
+        count += cpid == pid;
+    }
+    return count;
+}
 
 using FaultsTest = e2e::ProgramTest;
 
@@ -40,6 +60,24 @@ TEST_F(FaultsTest, AfterTheFirstInstanceIsKilledANewStartRunsAsTheFirst) {
     auto next = Start(x);
     EXPECT_TRUE(WaitForWindow(x, *next)) << next->ErrorOutput();
     EXPECT_TRUE(next->Running());
+}
+
+// A segment is marked for removal the moment the program has attached it:
+// killed at any point, from start-up to full speed, it leaves none behind
+// once the X server lets go of its own attachment.
+TEST_F(FaultsTest, KilledAtAnyMomentItLeavesNoSharedMemoryBehind) {
+    e2e::XServer x;
+    QUORVEL_START_X(x, {640, 480, 16});
+    // Staggered kill times; the sleeps only spread them, nothing is timed.
+    for (int delayMs : {0, 20, 40, 80, 160, 400}) {
+        SCOPED_TRACE("killed after " + std::to_string(delayMs) + " ms");
+        auto program = Start(x);
+        const int pid = program->pid();
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        program->Kill();
+        EXPECT_TRUE(testing_support::WaitUntil([&] { return SegmentsMadeBy(pid) == 0; }))
+            << SegmentsMadeBy(pid) << " segments outlive the program";
+    }
 }
 
 TEST_F(FaultsTest, TwoStartsAtTheSameMomentLeaveExactlyOneRunning) {

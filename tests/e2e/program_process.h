@@ -28,6 +28,7 @@ public:
     bool Running();
     // Ends it at once, as kill -9 does.
     void Kill();
+    int pid() const { return child_.pid(); }
     // Everything the program wrote to stderr so far (after it ended: all).
     std::string ErrorOutput() const;
 

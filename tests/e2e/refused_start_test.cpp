@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,8 @@ struct Ending {
     int signal;
     enum Target { kTheProgram, kItsGroup, kTheBoxsProcess } to;
 };
+
+void PrintTo(const Ending& ending, std::ostream* os) { *os << ending.name; }
 
 class RefusedStartEndingTest : public RefusedStartTest, public ::testing::WithParamInterface<Ending> {};
 

@@ -1,53 +1,36 @@
 // The display on a real X server: the flipping pair in the screen's layout,
 // what reaches the screen, and surfaces lost while the window is minimised.
 #include <SDL.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/ddraw_api.h"
-#include "platform/sdl/display_objects.h"
+#include "platform/screen/display_objects.h"
 #include "screen_test.h"
 #include "tests/present/reference_scaler.h"
+#include "tests/support/display_takeover.h"
 #include "tests/support/screenshot.h"
 
 namespace {
 
-using platform::Presenter;
 using testing_support::ScreenShape;
 
 constexpr int kWaitMs = testing_support::kHangGuardMs; // a hang guard, not a measure
 constexpr int kW = 640;
 constexpr int kH = 480;
 
-// The display taken over as the program does it.
-struct Display {
-    IDirectDraw4* dd = nullptr;
-    IDirectDrawSurface4* primary = nullptr;
-    IDirectDrawSurface4* back = nullptr;
-};
+using Display = testing_support::TakenDisplay;
 
-void TakeDisplay(HWND hwnd, Display* d) {
-    IDirectDraw* first = nullptr;
-    ASSERT_EQ(DirectDrawCreate(nullptr, &first, nullptr), DD_OK);
-    ASSERT_EQ(first->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&d->dd)), DD_OK);
-    EXPECT_EQ(first->Release(), 1u); // the IDirectDraw4 reference keeps it
-    ASSERT_EQ(d->dd->SetCooperativeLevel(hwnd, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
-    ASSERT_EQ(d->dd->SetDisplayMode(kW, kH, 16, 0, 0), DD_OK);
-    DDSURFACEDESC2 desc{};
-    desc.dwSize = sizeof desc;
-    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    desc.dwBackBufferCount = 1;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-    ASSERT_EQ(d->dd->CreateSurface(&desc, &d->primary, nullptr), DD_OK);
-    DDSCAPS2 caps{DDSCAPS_BACKBUFFER, 0, 0, 0};
-    ASSERT_EQ(d->primary->GetAttachedSurface(&caps, &d->back), DD_OK);
-}
+void TakeDisplay(HWND hwnd, Display* d) { ASSERT_EQ(testing_support::TakeDisplay(hwnd, kW, kH, d), ""); }
 
 HRESULT LockWhole(IDirectDrawSurface4* surface, DDSURFACEDESC2* desc) {
     *desc = DDSURFACEDESC2{};
@@ -126,14 +109,11 @@ struct DisplayCase {
     const char* name;
     ScreenShape screen;
     bool rgb565;
-    Presenter::Path path;
+    const char* backend; // the presenter's back end that shows the frames
     // Exact: the screen holds the frame's words; Widened: each channel
-    // widened to the screen's 8 bits; None: only the path is checked.
+    // widened to the screen's 8 bits; None: only the back end is checked.
     enum class Compare { Exact, Widened, None } compare;
     const char* presenter = nullptr; // QUORVEL_PRESENTER for the case, if any
-    // What holds the window's memory: our shared-memory images on X11,
-    // SDL's window surface when forced (or under SDL's renderer).
-    Presenter::Backing backing = Presenter::Backing::XShmImages;
 };
 
 void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.name; }
@@ -184,10 +164,7 @@ TEST_P(DisplayTest, FlippingPairShowsTheBackBufferInTheScreensLayout) {
     DrawPattern(d.back, 2, c.rgb565);
     ASSERT_EQ(d.primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
     auto* display = static_cast<platform::DisplayObject*>(d.dd);
-    EXPECT_EQ(display->PresentPath(), c.path);
-    if (c.path != Presenter::Path::Renderer) {
-        EXPECT_EQ(display->PresentBacking(), c.backing);
-    }
+    EXPECT_STREQ(display->PresenterName(), c.backend);
 
     // The primary reads what was drawn into the back buffer before the flip.
     ASSERT_EQ(LockWhole(d.primary, &desc), DD_OK);
@@ -204,10 +181,11 @@ TEST_P(DisplayTest, FlippingPairShowsTheBackBufferInTheScreensLayout) {
     // the window's own memory: nothing is copied on the way to the screen.
     // Our images are a true pair (the back is not what the screen shows);
     // SDL's one surface serves both halves.
-    if (c.path == Presenter::Path::WindowSurface) {
+    const bool direct = std::string(c.backend) == "direct";
+    if (direct || (std::string(c.backend) == "sdl-surface" && c.compare == DisplayCase::Compare::Exact)) {
         ASSERT_EQ(LockWhole(d.back, &desc), DD_OK);
         EXPECT_TRUE(display->IsWindowMemory(desc.lpSurface));
-        EXPECT_EQ(desc.lpSurface != primaryMemory, c.backing == Presenter::Backing::XShmImages);
+        EXPECT_EQ(desc.lpSurface != primaryMemory, direct);
         d.back->Unlock(nullptr);
     }
 
@@ -224,26 +202,23 @@ TEST_P(DisplayTest, FlippingPairShowsTheBackBufferInTheScreensLayout) {
 INSTANTIATE_TEST_SUITE_P(
     Screens, DisplayTest,
     ::testing::Values(
-        DisplayCase{"Rgb565Screen", {640, 480, 16, false}, true, Presenter::Path::WindowSurface,
-                    DisplayCase::Compare::Exact},
-        DisplayCase{"Rgb555Screen", {640, 480, 15, false}, false, Presenter::Path::WindowSurface,
-                    DisplayCase::Compare::Exact},
-        DisplayCase{"TrueColourScreen", {640, 480, 24, false}, true, Presenter::Path::Scaled,
-                    DisplayCase::Compare::Widened},
+        DisplayCase{"Rgb565Screen", {640, 480, 16, false}, true, "direct", DisplayCase::Compare::Exact},
+        DisplayCase{"Rgb555Screen", {640, 480, 15, false}, false, "direct", DisplayCase::Compare::Exact},
+        DisplayCase{"TrueColourScreen", {640, 480, 24, false}, true, "scaled", DisplayCase::Compare::Widened},
         // The same screens through SDL's window surface, the fallback where
         // our shared-memory images cannot be made.
-        DisplayCase{"Rgb565ScreenOnSdlSurface", {640, 480, 16, false}, true, Presenter::Path::WindowSurface,
-                    DisplayCase::Compare::Exact, "sdl-surface", Presenter::Backing::SdlWindowSurface},
-        DisplayCase{"Rgb555ScreenOnSdlSurface", {640, 480, 15, false}, false, Presenter::Path::WindowSurface,
-                    DisplayCase::Compare::Exact, "sdl-surface", Presenter::Backing::SdlWindowSurface},
-        DisplayCase{"TrueColourScreenOnSdlSurface", {640, 480, 24, false}, true, Presenter::Path::Scaled,
-                    DisplayCase::Compare::Widened, "sdl-surface", Presenter::Backing::SdlWindowSurface},
-        DisplayCase{"LargerScreenUnderWindowManager", {800, 600, 16, true}, true, Presenter::Path::Scaled,
+        DisplayCase{"Rgb565ScreenOnSdlSurface", {640, 480, 16, false}, true, "sdl-surface",
+                    DisplayCase::Compare::Exact, "sdl-surface"},
+        DisplayCase{"Rgb555ScreenOnSdlSurface", {640, 480, 15, false}, false, "sdl-surface",
+                    DisplayCase::Compare::Exact, "sdl-surface"},
+        DisplayCase{"TrueColourScreenOnSdlSurface", {640, 480, 24, false}, true, "sdl-surface",
+                    DisplayCase::Compare::Widened, "sdl-surface"},
+        DisplayCase{"LargerScreenUnderWindowManager", {800, 600, 16, true}, true, "scaled",
                     DisplayCase::Compare::None},
         // SDL's renderer, asked for by hand (on Xvfb it is never chosen): it
         // scales and converts in its own way, so only the path is checked.
-        DisplayCase{"RendererAskedForByHand", {640, 480, 24, false}, true, Presenter::Path::Renderer,
-                    DisplayCase::Compare::None, "renderer", Presenter::Backing::SdlWindowSurface}),
+        DisplayCase{"RendererAskedForByHand", {640, 480, 24, false}, true, "renderer", DisplayCase::Compare::None,
+                    "renderer"}),
     [](const ::testing::TestParamInfo<DisplayCase>& param) { return std::string(param.param.name); });
 
 // A window that changes size, or a frame of another shape in the same
@@ -282,8 +257,7 @@ TEST_F(ResizedWindowTest, EachSizeIsShownWholeThroughBothImages) {
             for (uint16_t& p : frame) p = static_cast<uint16_t>(random());
             ASSERT_TRUE(presenter.Present(frame.data(), 2 * kW, kW, size.frameHeight, true));
         }
-        EXPECT_EQ(presenter.path(), Presenter::Path::Scaled);
-        EXPECT_EQ(presenter.backing(), Presenter::Backing::XShmImages);
+        EXPECT_STREQ(presenter.BackendName(), "scaled");
         const std::vector<uint32_t> want =
             reference::Scale(frame, kW, size.frameHeight, true, size.width, size.height, {4, false, 16, 8, 0, 0});
         testing_support::Screenshot shot;
@@ -305,7 +279,7 @@ TEST_F(ResizedWindowTest, EachSizeIsShownWholeThroughBothImages) {
 struct BurstCase {
     const char* name;
     ScreenShape screen;
-    Presenter::Path path;
+    const char* backend;
     bool exact;
 };
 
@@ -329,19 +303,75 @@ TEST_P(FlipBurstTest, ManyFlipsInARowEndOnTheLastFrame) {
         ASSERT_EQ(d.primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
     }
     auto* display = static_cast<platform::DisplayObject*>(d.dd);
-    EXPECT_EQ(display->PresentPath(), c.path);
-    EXPECT_EQ(display->PresentBacking(), Presenter::Backing::XShmImages);
+    EXPECT_STREQ(display->PresenterName(), c.backend);
     ExpectScreenShows(server().display(), kFlips, true, c.exact);
-    EXPECT_EQ(display->PresentBacking(), Presenter::Backing::XShmImages);
+    EXPECT_STREQ(display->PresenterName(), c.backend);
     EXPECT_EQ(d.primary->Release(), 0u);
     EXPECT_EQ(d.dd->Release(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, FlipBurstTest,
-    ::testing::Values(BurstCase{"Direct", {640, 480, 16, false}, Presenter::Path::WindowSurface, true},
-                      BurstCase{"Scaled", {640, 480, 24, false}, Presenter::Path::Scaled, false}),
+    ::testing::Values(BurstCase{"Direct", {640, 480, 16, false}, "direct", true},
+                      BurstCase{"Scaled", {640, 480, 24, false}, "scaled", false}),
     [](const ::testing::TestParamInfo<BurstCase>& param) { return std::string(param.param.name); });
+
+// Shared-memory segments attached by this process, from the kernel's list
+// (marked for removal at once, they are listed only while attached).
+int OurSegments() {
+    std::ifstream in("/proc/sysvipc/shm");
+    std::string line;
+    std::getline(in, line); // the heading
+    int count = 0;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        long key = 0, id = 0, perms = 0, size = 0, cpid = 0;
+        fields >> key >> id >> perms >> size >> cpid;
+        count += cpid == getpid();
+    }
+    return count;
+}
+
+// SDL makes the X window anew when a GL renderer comes to a window made
+// without GL: the presenter must pick its back end for the new window,
+// which keeps our shared-memory images.
+class RemadeWindowTest : public testing_support::ScreenTest {};
+
+TEST_F(RemadeWindowTest, AWindowMadeAnewKeepsTheSharedMemoryImages) {
+    QUORVEL_NEED_PROGRAM("xwd");
+    QUORVEL_NEED(StartScreen({640, 480, 16, false}));
+    HWND hwnd = testing_support::MakeWindow(kW, kH, true);
+    ASSERT_NE(hwnd, nullptr);
+    Display d;
+    ASSERT_NO_FATAL_FAILURE(TakeDisplay(hwnd, &d));
+    SDL_Window* window = testing_support::SdlWindowOf(hwnd);
+    ASSERT_TRUE(WaitForWindowSize(window, kW, kH));
+    DrawPattern(d.back, 1, true);
+    ASSERT_EQ(d.primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    auto* display = static_cast<platform::DisplayObject*>(d.dd);
+    ASSERT_STREQ(display->PresenterName(), "direct");
+    EXPECT_EQ(OurSegments(), 2);
+
+    const unsigned long before = testing_support::XWindowOf(hwnd);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, nullptr);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    SDL_DestroyRenderer(renderer);
+    ASSERT_NE(testing_support::XWindowOf(hwnd), before) << "SDL kept its X window";
+    ASSERT_TRUE(WaitForWindowSize(window, kW, kH));
+
+    for (int frame = 2; frame <= 3; ++frame) {
+        DrawPattern(d.back, frame, true);
+        ASSERT_EQ(d.primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    }
+    EXPECT_STREQ(display->PresenterName(), "direct");
+    EXPECT_EQ(OurSegments(), 2) << "the images of the old window must go, those of the new one be there";
+    ExpectScreenShows(server().display(), 3, true, true);
+    EXPECT_EQ(d.primary->Release(), 0u);
+    EXPECT_EQ(d.dd->Release(), 0u);
+    EXPECT_EQ(OurSegments(), 0);
+}
 
 class LostSurfaceTest : public testing_support::ScreenTest {};
 

@@ -7,7 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "platform/sdl/presenter.h"
+#include "platform/screen/presenter.h"
+#include "platform/screen/screen_format.h"
 #include "tests/present/reference_scaler.h"
 
 namespace {
@@ -32,25 +33,22 @@ TEST(PresenterFormat, SixteenBitAndByteChannelWindowsAreWrittenAndOthersRefused)
         {SDL_PIXELFORMAT_RGB555, true, OutputFormat::Kind::Rgb555, 0, 0, 0, 0},
         {SDL_PIXELFORMAT_INDEX8, false, OutputFormat::Kind::Word32, 0, 0, 0, 0},
         {SDL_PIXELFORMAT_RGB332, false, OutputFormat::Kind::Word32, 0, 0, 0, 0},
-        {SDL_PIXELFORMAT_ARGB2101010, false, OutputFormat::Kind::Word32, 0, 0, 0, 0},
+        {SDL_PIXELFORMAT_ARGB2101010, true, OutputFormat::Kind::Word30, 20, 10, 0, 0xC0000000u},
         {SDL_PIXELFORMAT_RGB444, false, OutputFormat::Kind::Word32, 0, 0, 0, 0},
     };
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(SDL_GetPixelFormatName(c.sdl));
-        SDL_PixelFormat* format = SDL_AllocFormat(c.sdl);
-        ASSERT_NE(format, nullptr);
         OutputFormat out;
-        EXPECT_EQ(platform::OutputFormatOf(format, &out), c.writable);
+        EXPECT_EQ(platform::OutputFormatFor(platform::ScreenFormatOfSdl(c.sdl), &out), c.writable);
         if (c.writable) {
             EXPECT_EQ(out.kind, c.kind);
-            if (c.kind == OutputFormat::Kind::Word32) {
+            if (c.kind == OutputFormat::Kind::Word32 || c.kind == OutputFormat::Kind::Word30) {
                 EXPECT_EQ(out.redShift, c.red);
                 EXPECT_EQ(out.greenShift, c.green);
                 EXPECT_EQ(out.blueShift, c.blue);
                 EXPECT_EQ(out.fill, c.fill);
             }
         }
-        SDL_FreeFormat(format);
     }
 }
 
@@ -74,7 +72,8 @@ protected:
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (!surface) return -1;
         present::OutputFormat out;
-        if (!platform::OutputFormatOf(surface->format, &out) || out.kind != present::OutputFormat::Kind::Word32)
+        if (!platform::OutputFormatFor(platform::ScreenFormatOfSdl(surface->format->format), &out) ||
+            out.kind != present::OutputFormat::Kind::Word32)
             return -1;
         const std::vector<uint32_t> want = reference::Scale(frame, 640, 480, true, surface->w, surface->h,
                                                             {4, false, out.redShift, out.greenShift, out.blueShift,
@@ -102,7 +101,7 @@ TEST_F(DummyWindowTest, BarsAreWrittenOnceAndAgainOnlyAfterASizeChange) {
     platform::Presenter presenter(window_);
     const std::vector<uint16_t> first = RandomFrame(1), second = RandomFrame(2);
     ASSERT_TRUE(presenter.Present(first.data(), 1280, 640, 480, true));
-    EXPECT_EQ(presenter.path(), platform::Presenter::Path::Scaled);
+    EXPECT_STREQ(presenter.BackendName(), "sdl-surface");
     EXPECT_EQ(UnlikeTheReference(first), 0);
 
     // A mark in the bar (at (0, 0)) stays through later frames: the bars

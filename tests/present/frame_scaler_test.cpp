@@ -38,8 +38,15 @@ OutputFormat Words16(bool rgb565) {
     return f;
 }
 
+OutputFormat Word30(int r, int g, int b, uint32_t fill) {
+    OutputFormat f = Word32(r, g, b, fill);
+    f.kind = OutputFormat::Kind::Word30;
+    return f;
+}
+
 reference::Format ReferenceFormat(const OutputFormat& f) {
     if (f.kind == OutputFormat::Kind::Word32) return {4, false, f.redShift, f.greenShift, f.blueShift, f.fill};
+    if (f.kind == OutputFormat::Kind::Word30) return {4, false, f.redShift, f.greenShift, f.blueShift, f.fill, 10};
     return {2, f.kind == OutputFormat::Kind::Rgb565, 0, 0, 0, 0};
 }
 
@@ -165,6 +172,8 @@ const Output kXbgr{"xbgr8888", Word32(0, 8, 16, 0)};
 const Output kRgba{"rgba8888", Word32(24, 16, 8, 0xFFu)};
 const Output k565{"rgb565", Words16(true)};
 const Output k555{"rgb555", Words16(false)};
+const Output kXrgb30{"xrgb2101010", Word30(20, 10, 0, 0)};
+const Output kXbgr30{"xbgr2101010", Word30(0, 10, 20, 0)};
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, FrameScalerTest,
@@ -176,7 +185,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{640, 480, true, 640, 480, kXrgb}, ScaleCase{640, 480, false, 640, 480, kXbgr},
                       ScaleCase{640, 480, true, 1280, 960, kXrgb}, ScaleCase{640, 480, true, 333, 517, kXrgb},
                       ScaleCase{640, 480, false, 320, 200, k565}, ScaleCase{640, 480, true, 1, 1, kArgb},
-                      ScaleCase{37, 23, true, 101, 97, kXrgb}, ScaleCase{37, 23, false, 101, 97, k555}),
+                      ScaleCase{37, 23, true, 101, 97, kXrgb}, ScaleCase{37, 23, false, 101, 97, k555},
+                      // 30-bit screens: as the 8-bit words, each channel then widened to 10 bits.
+                      ScaleCase{640, 480, true, 1024, 768, kXrgb30}, ScaleCase{640, 480, false, 640, 480, kXbgr30},
+                      ScaleCase{640, 480, true, 1920, 1080, kXrgb30}, ScaleCase{640, 480, true, 333, 517, kXbgr30}),
     [](const ::testing::TestParamInfo<ScaleCase>& param) { return CaseName(param.param); });
 
 // A stroke one frame pixel wide carries the same ink wherever it lies: a

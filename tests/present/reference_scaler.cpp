@@ -48,8 +48,8 @@ uint32_t Store(const Rgb& p, const Format& f) {
         if (f.rgb565) return uint32_t((p.c[0] >> 3) << 11 | (p.c[1] >> 2) << 5 | (p.c[2] >> 3));
         return uint32_t((p.c[0] >> 3) << 10 | (p.c[1] >> 3) << 5 | (p.c[2] >> 3));
     }
-    return uint32_t(p.c[0]) << f.redShift | uint32_t(p.c[1]) << f.greenShift | uint32_t(p.c[2]) << f.blueShift |
-           f.fill;
+    auto channel = [&](int c) { return uint32_t(f.channelBits == 10 ? (c << 2) | (c >> 6) : c); };
+    return channel(p.c[0]) << f.redShift | channel(p.c[1]) << f.greenShift | channel(p.c[2]) << f.blueShift | f.fill;
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 #include <X11/Xlib.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -81,37 +84,85 @@ std::string XvfbServer::ServerSaid() const {
     return said.empty() ? "nothing on stderr" : "its last word: \"" + said + "\"";
 }
 
+std::vector<std::string> XvfbServer::ServerCommand(const ScreenShape& shape) {
+    const std::string screen =
+        std::to_string(shape.width) + "x" + std::to_string(shape.height) + "x" + std::to_string(shape.depth);
+    // No display number: the server takes the first one whose socket it can
+    // bind, which only one server can do, and writes it on our pipe once it
+    // accepts clients. -noreset: a client that connects while the server
+    // resets after the last one left would fail.
+    auto refuse = [&](std::string why) {
+        Fail(std::move(why));
+        return std::vector<std::string>{};
+    };
+    if (!shape.xorgDummy) {
+        if (!ProgramExists("Xvfb")) return refuse("Xvfb is not installed (Debian package xvfb)");
+        return {"Xvfb", "-displayfd", "1", "-noreset", "-nolisten", "tcp", "-nolisten", "unix", "-screen", "0", screen};
+    }
+    if (!ProgramExists("Xorg") || !std::ifstream("/usr/lib/xorg/modules/drivers/dummy_drv.so"))
+        return refuse("Xorg's dummy driver is not installed (Debian package xserver-xorg-video-dummy)");
+    if (geteuid() != 0) return refuse("Xorg with the dummy driver needs root");
+    // One mode of the screen's size; the timings only have to be plausible.
+    const int hTotal = shape.width + 160, vTotal = shape.height + 40;
+    char modeline[200];
+    std::snprintf(modeline, sizeof modeline, "\"%dx%d\" %.2f %d %d %d %d %d %d %d %d", shape.width, shape.height,
+                  hTotal * vTotal * 60 / 1e6, shape.width, shape.width + 40, shape.width + 80, hTotal, shape.height,
+                  shape.height + 10, shape.height + 20, vTotal);
+    std::ofstream config(messages_.Join("xorg.conf"));
+    config << "Section \"Device\"\n  Identifier \"dummy\"\n  Driver \"dummy\"\n  VideoRam 262144\nEndSection\n"
+           << "Section \"Monitor\"\n  Identifier \"monitor\"\n  HorizSync 5.0 - 1000.0\n"
+           << "  VertRefresh 5.0 - 200.0\n  Modeline " << modeline << "\nEndSection\n"
+           << "Section \"Screen\"\n  Identifier \"screen\"\n  Device \"dummy\"\n  Monitor \"monitor\"\n"
+           << "  DefaultDepth " << shape.depth << "\n  SubSection \"Display\"\n    Depth " << shape.depth
+           << "\n    Modes \"" << shape.width << "x" << shape.height << "\"\n    Virtual " << shape.width << " "
+           << shape.height << "\n  EndSubSection\nEndSection\n"
+           << "Section \"ServerLayout\"\n  Identifier \"layout\"\n  Screen \"screen\"\nEndSection\n"
+           << "Section \"ServerFlags\"\n  Option \"AutoAddDevices\" \"false\"\n"
+           << "  Option \"AutoEnableDevices\" \"false\"\nEndSection\n";
+    if (!config) return refuse("cannot write the Xorg configuration");
+    return {"Xorg", "-config", messages_.Join("xorg.conf"), "-logfile", messages_.Join("xorg.log"), "-displayfd", "1",
+            "-noreset", "-nolisten", "tcp", "-novtswitch", "-sharevts"};
+}
+
+bool XvfbServer::MakeMonitors(const ScreenShape& shape) {
+    if (shape.monitors.empty()) return true;
+    if (!ProgramExists("xrandr")) return Fail("xrandr is not installed (Debian package x11-xserver-utils)");
+    for (const std::string& monitor : shape.monitors) {
+        std::vector<std::string> argv{"xrandr", "--setmonitor"};
+        std::istringstream words(monitor);
+        for (std::string word; words >> word;) argv.push_back(word);
+        if (RunCommand(argv, {"DISPLAY=" + display_}, kReadyWaitMs) != 0)
+            return Fail("xrandr --setmonitor " + monitor + " failed on " + display_);
+    }
+    return true;
+}
+
 bool XvfbServer::Start(const ScreenShape& shape) {
     failure_.clear();
-    if (!ProgramExists("Xvfb")) return Fail("Xvfb is not installed (Debian package xvfb)");
     if (shape.windowManager && !ProgramExists("openbox")) return Fail("openbox is not installed (Debian package openbox)");
-    if (messages_.path().empty()) return Fail("no temporary folder for Xvfb's messages");
+    if (messages_.path().empty()) return Fail("no temporary folder for the server's messages");
+    const std::vector<std::string> command = ServerCommand(shape);
+    if (command.empty()) return false;
     const std::string screen =
         std::to_string(shape.width) + "x" + std::to_string(shape.height) + "x" + std::to_string(shape.depth);
     ChildOptions options;
     options.errorFile = messages_.Join("stderr");
     server_ = std::make_unique<ChildProcess>();
-    // No display number: Xvfb takes the first one whose socket it can bind,
-    // which only one server can do, and writes it on our pipe once it
-    // accepts clients. -noreset: a client that connects while the server
-    // resets after the last one left would fail.
-    if (!server_->Start({"Xvfb", "-displayfd", "1", "-noreset", "-nolisten", "tcp", "-nolisten", "unix", "-screen", "0",
-                         screen},
-                        options))
-        return Fail("Xvfb could not be started");
+    if (!server_->Start(command, options)) return Fail(command[0] + " could not be started");
     std::string number;
     if (!server_->ReadLine(&number, kReadyWaitMs) || number.empty()) {
         const int status = server_->Wait(0);
-        std::string what = status >= 0 ? "Xvfb ended without a display number"
-                                       : "Xvfb gave no display number within " +
+        std::string what = status >= 0 ? command[0] + " ended without a display number"
+                                       : command[0] + " gave no display number within " +
                                              std::to_string(kReadyWaitMs / 1000) + " s";
         server_.reset();
         return Fail(what + " (screen " + screen + "), " + ServerSaid());
     }
     display_ = ":" + number;
     ::Display* client = XOpenDisplay(display_.c_str());
-    if (!client) return Fail("Xvfb on " + display_ + " does not accept clients, " + ServerSaid());
+    if (!client) return Fail(command[0] + " on " + display_ + " does not accept clients, " + ServerSaid());
     XCloseDisplay(client);
+    if (!MakeMonitors(shape)) return false;
     return !shape.windowManager || StartWindowManager();
 }
 

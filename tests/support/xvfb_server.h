@@ -1,11 +1,13 @@
-// A private X server for one test: Xvfb picks a free display number itself
-// (-displayfd), so two tests started side by side never share one, and it
-// never resets between short-lived clients (-noreset). Optionally with
-// openbox as window manager.
+// A private X server for one test: Xvfb (or Xorg with its dummy driver)
+// picks a free display number itself (-displayfd), so two tests started side
+// by side never share one, and it never resets between short-lived clients
+// (-noreset). Optionally split into RandR monitors, and with openbox as
+// window manager.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
@@ -13,10 +15,20 @@
 namespace testing_support {
 
 struct ScreenShape {
-    int width = 640;
-    int height = 480;
-    int depth = 16;
-    bool windowManager = false;
+    // Written {width, height, depth, windowManager} in most tests.
+    ScreenShape(int width_ = 640, int height_ = 480, int depth_ = 16, bool windowManager_ = false)
+        : width(width_), height(height_), depth(depth_), windowManager(windowManager_) {}
+
+    int width;
+    int height;
+    int depth;
+    bool windowManager;
+    // Xorg with the dummy video driver instead of Xvfb: a server without a
+    // GPU that still offers DRI2, as many virtual machines have. Needs root.
+    bool xorgDummy = false;
+    // RandR monitors made before the window manager starts, each as
+    // `xrandr --setmonitor` takes it: "NAME W/MMxH/MM+X+Y OUTPUT|none".
+    std::vector<std::string> monitors;
 };
 
 class XvfbServer {
@@ -42,6 +54,10 @@ public:
 private:
     bool Fail(std::string why);
     std::string ServerSaid() const;
+    // The server's command line for the shape; empty with failure_ set when
+    // it cannot be had here.
+    std::vector<std::string> ServerCommand(const ScreenShape& shape);
+    bool MakeMonitors(const ScreenShape& shape);
 
     TempFolder messages_{"xvfb"}; // Xvfb's stderr, for failure()
     std::unique_ptr<ChildProcess> server_;

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "platform/ddraw_api.h"
-#include "platform/sdl/presenter.h"
-#include "platform/sdl/screen_cover.h"
+#include "platform/screen/pair_half.h"
+#include "platform/screen/presenter.h"
+#include "platform/screen/screen_cover.h"
 
 namespace platform {
 
@@ -94,17 +95,14 @@ public:
     // whether the window is back. Nothing is taken from the event queue.
     bool WaitForWindow();
     bool Present(const void* pixels, int pitch, int width, int height, bool rgb565);
-    // The back and the front of the flipping pair where the window holds
-    // them (the same memory unless the window has a pair of its own).
-    void* DirectMemory(int width, int height, bool rgb565, int* pitch);
-    void* ShownMemory(int width, int height, bool rgb565, int* pitch);
+    // One half of the flipping pair where the window's own memory holds
+    // the pair (both halves are the same memory where the window has one
+    // buffer); else null.
+    void* PairMemory(PairHalf half, int width, int height, bool rgb565, int* pitch);
     void Forget(Surface* surface);
-    // How the last flip reached the screen.
-    Presenter::Path PresentPath() const { return presenter_ ? presenter_->path() : Presenter::Path::None; }
-    Presenter::Backing PresentBacking() const {
-        return presenter_ ? presenter_->backing() : Presenter::Backing::SdlWindowSurface;
-    }
-    bool IsWindowMemory(const void* memory);
+    // The presenter's back end that took the last flip ("none" before).
+    const char* PresenterName() const { return presenter_ ? presenter_->BackendName() : "none"; }
+    bool IsWindowMemory(const void* memory) const;
 
 private:
     static void OnWindowGone(void* self);

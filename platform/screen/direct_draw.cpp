@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/sdl/display_objects.h"
+#include "platform/screen/display_objects.h"
+#include "platform/screen/screen_format.h"
 #include "platform/sdl/video.h"
 #include "platform/sdl/window_table.h"
 #include "platform/x11/own_window.h"
@@ -24,13 +25,6 @@ bool IsRgbMasks(const DDPIXELFORMAT& f, bool* rgb565) {
 // About one display refresh: long enough that a hidden window costs next to
 // nothing, short enough that it is back at once when shown.
 constexpr int kHiddenRestMs = 16;
-
-// 16-bit frames need a screen of at least 15 bits per pixel in true colour;
-// an indexed screen has no layout to write them in.
-bool ScreenCanShowFrames(SDL_Window* window) {
-    const Uint32 format = SDL_GetWindowPixelFormat(window);
-    return format != SDL_PIXELFORMAT_UNKNOWN && !SDL_ISPIXELFORMAT_INDEXED(format) && SDL_BITSPERPIXEL(format) >= 15;
-}
 
 // One line on stderr, on top of the program's own message, with what the
 // layer knows and the program does not.
@@ -119,15 +113,15 @@ HRESULT DisplayObject::SetCooperativeLevel(HWND hWnd, DWORD dwFlags) {
 HRESULT DisplayObject::SetDisplayMode(DWORD dwWidth, DWORD dwHeight, DWORD dwBPP, DWORD, DWORD) {
     if (!window_ || !(cooperativeFlags_ & DDSCL_EXCLUSIVE)) return DDERR_NOEXCLUSIVEMODE;
     if (dwBPP != 16 || dwWidth == 0 || dwHeight == 0 || dwWidth > 8192 || dwHeight > 8192) return DDERR_INVALIDMODE;
-    if (!ScreenCanShowFrames(window_)) {
-        // Refused here, once, rather than failing every frame.
-        const Uint32 format = SDL_GetWindowPixelFormat(window_);
-        const std::string has = format == SDL_PIXELFORMAT_UNKNOWN
-                                    ? "a pixel format SDL cannot draw in"
-                                    : std::to_string(SDL_BITSPERPIXEL(format)) + " bits per pixel (" +
-                                          SDL_GetPixelFormatName(format) + ")";
-        ReportDisplayTrouble("the screen of display " + DisplayNameForReport(window_) + " has " + has +
-                             "; frames of 16 bits need true colour of 15 bits or more");
+    // The same check the presenter's back ends make: refused here, once,
+    // rather than failing every frame.
+    ScreenFormat format;
+    present::OutputFormat output;
+    std::string why;
+    const bool read = ReadScreenFormat(window_, &format);
+    if (!read || !OutputFormatFor(format, &output, &why)) {
+        if (!read) why = DescribeScreenFormat(format);
+        ReportDisplayTrouble("the screen of display " + DisplayNameForReport(window_) + " has " + why);
         return DDERR_INVALIDMODE;
     }
     modeWidth_ = static_cast<int>(dwWidth);
@@ -202,15 +196,13 @@ bool DisplayObject::Present(const void* pixels, int pitch, int width, int height
     return shown;
 }
 
-void* DisplayObject::DirectMemory(int width, int height, bool rgb565, int* pitch) {
-    return presenter_ ? presenter_->DirectMemory(width, height, rgb565, pitch) : nullptr;
+void* DisplayObject::PairMemory(PairHalf half, int width, int height, bool rgb565, int* pitch) {
+    return presenter_ ? presenter_->PairMemory(half, width, height, rgb565, pitch) : nullptr;
 }
 
-void* DisplayObject::ShownMemory(int width, int height, bool rgb565, int* pitch) {
-    return presenter_ ? presenter_->ShownMemory(width, height, rgb565, pitch) : nullptr;
+bool DisplayObject::IsWindowMemory(const void* memory) const {
+    return presenter_ && presenter_->IsWindowMemory(memory);
 }
-
-bool DisplayObject::IsWindowMemory(const void* memory) { return presenter_ && presenter_->IsWindowMemory(memory); }
 
 void DisplayObject::Forget(Surface* surface) {
     surfaces_.erase(std::remove(surfaces_.begin(), surfaces_.end(), surface), surfaces_.end());

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/gdi/device_context.h"
-#include "platform/sdl/display_objects.h"
+#include "platform/screen/display_objects.h"
 
 namespace {
 
@@ -80,8 +80,8 @@ BYTE* Surface::Memory(LONG* pitch) {
     if (owner_ && Head()->back_ && !Busy() && !(Head() == this ? back_->Busy() : Head()->Busy())) {
         int directPitch = 0;
         // The primary is the half last shown, the back buffer the other.
-        void* direct = Head() == this ? owner_->ShownMemory(width_, height_, rgb565_, &directPitch)
-                                      : owner_->DirectMemory(width_, height_, rgb565_, &directPitch);
+        void* direct = owner_->PairMemory(Head() == this ? PairHalf::Shown : PairHalf::Next, width_, height_,
+                                          rgb565_, &directPitch);
         if (direct) {
             heldMemory_ = static_cast<BYTE*>(direct);
             heldPitch_ = directPitch;

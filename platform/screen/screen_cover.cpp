@@ -1,6 +1,4 @@
-#include "platform/sdl/screen_cover.h"
-
-#include <algorithm>
+#include "platform/screen/screen_cover.h"
 
 #include "platform/sdl/window_look.h"
 #include "platform/sdl/window_table.h"
@@ -14,8 +12,10 @@ bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y =
 
 namespace platform {
 
-bool ScreenCover::ScreenBounds(SDL_Rect* bounds) const {
-    return SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), bounds) == 0;
+bool ScreenCover::MonitorBounds(SDL_Rect* bounds) {
+    if (!chosen_) chosen_ = FindMonitorToCover(window_, &monitor_);
+    *bounds = monitor_.bounds;
+    return chosen_;
 }
 
 SDL_Rect ScreenCover::WindowRect() const {
@@ -29,11 +29,11 @@ SDL_Rect ScreenCover::WindowRect() const {
 void ScreenCover::Take() {
     xwindow_ = XWindowOf(window_);
     SDL_Rect bounds{};
-    if (!ScreenBounds(&bounds)) return;
-    if (!AskForFullScreen()) Place(bounds);
+    if (!MonitorBounds(&bounds)) return;
+    if (!AskForFullScreen(bounds)) Place(bounds);
 }
 
-bool ScreenCover::AskForFullScreen() {
+bool ScreenCover::AskForFullScreen(const SDL_Rect& bounds) {
     askedForFullScreen_ = WindowManagerDoesFullScreen(window_);
     if (!askedForFullScreen_) {
         seenAway_ = SDL_Rect{};
@@ -45,8 +45,16 @@ bool ScreenCover::AskForFullScreen() {
     // sizes the window first and then moves and sizes the frame at once. A
     // window of fixed size would be held at its size.
     SDL_SetWindowResizable(window_, SDL_TRUE);
+    // The state puts a window on the monitor it stands on (where the window
+    // manager does not take the monitor request): it goes there first, in
+    // its own size, which shows nothing but the window moving.
+    const SDL_Rect now = WindowRect();
+    if (now.x < bounds.x || now.y < bounds.y || now.x + now.w > bounds.x + bounds.w ||
+        now.y + now.h > bounds.y + bounds.h)
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    RequestFullScreenMonitor(window_, monitor_.randrIndex);
     RequestFullScreenState(window_);
-    // Asked again only once it is seen somewhere else than the screen or
+    // Asked again only once it is seen somewhere else than the monitor or
     // where it stands now.
     seenAway_ = WindowRect();
     return true;
@@ -57,6 +65,9 @@ void ScreenCover::Place(const SDL_Rect& bounds) {
     // from moving to the corner.
     SDL_SetWindowSize(window_, bounds.w, bounds.h);
     SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    // Window managers that know the request keep the full-screen window on
+    // that monitor; the others take the monitor the window is on.
+    RequestFullScreenMonitor(window_, monitor_.randrIndex);
     RequestFullScreenState(window_);
 }
 
@@ -71,7 +82,7 @@ void ScreenCover::Keep() {
         return;
     }
     SDL_Rect bounds{};
-    if (!ScreenBounds(&bounds)) return;
+    if (!MonitorBounds(&bounds)) return;
     const SDL_Rect now = WindowRect();
     if (SameRect(now, bounds)) {
         // In place: wherever it is moved from now on is somewhere new.
@@ -82,7 +93,7 @@ void ScreenCover::Keep() {
     if (SameRect(now, seenAway_)) return;
     // Out of the state (a window manager's own key, say): asked for it again.
     // Elsewhere in it (a monitor of the screen, say): moved and sized.
-    if (!askedForFullScreen_ && AskForFullScreen()) return;
+    if (!askedForFullScreen_ && AskForFullScreen(bounds)) return;
     Place(bounds);
     seenAway_ = now;
 }

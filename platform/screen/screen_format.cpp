@@ -1,0 +1,102 @@
+#include "platform/screen/screen_format.h"
+
+#include <cstdio>
+
+#include "platform/x11/window_visual.h"
+
+namespace platform {
+
+namespace {
+
+// Where a channel of `bits` bits starts in the mask; -1 when the mask is
+// not exactly that many bits in a row.
+int ShiftOf(uint32_t mask, int bits) {
+    if (!mask) return -1;
+    int shift = 0;
+    while (!(mask >> shift & 1)) ++shift;
+    const uint64_t run = (uint64_t{1} << bits) - 1;
+    return (uint64_t{mask} >> shift) == run ? shift : -1;
+}
+
+} // namespace
+
+ScreenFormat ScreenFormatOfSdl(Uint32 sdlFormat) {
+    ScreenFormat f;
+    if (sdlFormat == SDL_PIXELFORMAT_UNKNOWN) return f;
+    f.bitsPerPixel = SDL_BYTESPERPIXEL(sdlFormat) * 8;
+    f.depth = SDL_BITSPERPIXEL(sdlFormat);
+    if (SDL_ISPIXELFORMAT_INDEXED(sdlFormat) || SDL_ISPIXELFORMAT_FOURCC(sdlFormat)) return f;
+    int bpp = 0;
+    Uint32 r = 0, g = 0, b = 0, a = 0;
+    if (!SDL_PixelFormatEnumToMasks(sdlFormat, &bpp, &r, &g, &b, &a)) return f;
+    f.trueColour = true;
+    f.redMask = r;
+    f.greenMask = g;
+    f.blueMask = b;
+    f.alphaMask = a;
+    return f;
+}
+
+bool ReadScreenFormat(SDL_Window* window, ScreenFormat* format) {
+    const Uint32 sdlFormat = SDL_GetWindowPixelFormat(window);
+    if (sdlFormat != SDL_PIXELFORMAT_UNKNOWN) {
+        *format = ScreenFormatOfSdl(sdlFormat);
+        return true;
+    }
+    XVisualFormat visual;
+    if (!XVisualFormatOf(window, &visual)) return false;
+    *format = ScreenFormat{};
+    format->bitsPerPixel = visual.bitsPerPixel;
+    format->depth = visual.depth;
+    format->trueColour = visual.trueColour;
+    format->redMask = visual.redMask;
+    format->greenMask = visual.greenMask;
+    format->blueMask = visual.blueMask;
+    return true;
+}
+
+bool StoresFrameLayout(const ScreenFormat& f, bool rgb565) {
+    if (!f.trueColour || f.bitsPerPixel != 16 || f.blueMask != 0x001F) return false;
+    return rgb565 ? f.redMask == 0xF800 && f.greenMask == 0x07E0 : f.redMask == 0x7C00 && f.greenMask == 0x03E0;
+}
+
+bool ScreenStoresRgb565(SDL_Window* window) {
+    ScreenFormat format;
+    return !(ReadScreenFormat(window, &format) && StoresFrameLayout(format, false));
+}
+
+bool OutputFormatFor(const ScreenFormat& f, present::OutputFormat* out, std::string* whyNot) {
+    *out = present::OutputFormat{};
+    if (StoresFrameLayout(f, true) || StoresFrameLayout(f, false)) {
+        out->kind = StoresFrameLayout(f, true) ? present::OutputFormat::Kind::Rgb565 : present::OutputFormat::Kind::Rgb555;
+        return true;
+    }
+    if (f.trueColour && f.bitsPerPixel == 32) {
+        for (int bits : {8, 10}) {
+            const int r = ShiftOf(f.redMask, bits), g = ShiftOf(f.greenMask, bits), b = ShiftOf(f.blueMask, bits);
+            if (r < 0 || g < 0 || b < 0 || (bits == 8 && (r % 8 || g % 8 || b % 8))) continue;
+            out->kind = bits == 8 ? present::OutputFormat::Kind::Word32 : present::OutputFormat::Kind::Word30;
+            out->redShift = r;
+            out->greenShift = g;
+            out->blueShift = b;
+            out->fill = f.alphaMask;
+            return true;
+        }
+    }
+    if (whyNot)
+        *whyNot = DescribeScreenFormat(f) +
+                  "; frames are shown on true colour of 15 or 16 bits per pixel, or 32 bits with 8- or 10-bit "
+                  "channels";
+    return false;
+}
+
+std::string DescribeScreenFormat(const ScreenFormat& f) {
+    if (f.bitsPerPixel == 0) return "a pixel format that could not be read";
+    std::string text = std::to_string(f.depth) + "-bit ";
+    if (!f.trueColour) return text + "indexed colour (" + std::to_string(f.bitsPerPixel) + " bits per pixel)";
+    char masks[64];
+    std::snprintf(masks, sizeof masks, "red %#x, green %#x, blue %#x", f.redMask, f.greenMask, f.blueMask);
+    return text + "true colour, " + std::to_string(f.bitsPerPixel) + " bits per pixel (" + masks + ")";
+}
+
+} // namespace platform
