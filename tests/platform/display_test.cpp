@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "tests/present/reference_scaler.h"
 #include "tests/support/display_takeover.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/shared_memory.h"
 
 namespace {
 
@@ -316,21 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BurstCase{"Scaled", {640, 480, 24, false}, "scaled", false}),
     [](const ::testing::TestParamInfo<BurstCase>& param) { return std::string(param.param.name); });
 
-// Shared-memory segments attached by this process, from the kernel's list
-// (marked for removal at once, they are listed only while attached).
-int OurSegments() {
-    std::ifstream in("/proc/sysvipc/shm");
-    std::string line;
-    std::getline(in, line); // the heading
-    int count = 0;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        long key = 0, id = 0, perms = 0, size = 0, cpid = 0;
-        fields >> key >> id >> perms >> size >> cpid;
-        count += cpid == getpid();
-    }
-    return count;
-}
+int OurSegments() { return testing_support::SegmentsMadeBy(getpid()); }
 
 // SDL makes the X window anew when a GL renderer comes to a window made
 // without GL: the presenter must pick its back end for the new window,
@@ -353,9 +338,11 @@ TEST_F(RemadeWindowTest, AWindowMadeAnewKeepsTheSharedMemoryImages) {
     EXPECT_EQ(OurSegments(), 2);
 
     const unsigned long before = testing_support::XWindowOf(hwnd);
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    // Over SDL_RENDER_DRIVER in the environment too: only GL makes the
+    // window anew.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "opengl", SDL_HINT_OVERRIDE);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, nullptr);
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
     ASSERT_NE(renderer, nullptr) << SDL_GetError();
     SDL_DestroyRenderer(renderer);
     ASSERT_NE(testing_support::XWindowOf(hwnd), before) << "SDL kept its X window";
