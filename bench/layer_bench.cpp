@@ -26,6 +26,7 @@
 #include "pixels/pixel_format.h"
 #include "platform/screen/display_objects.h"
 #include "platform/sdl/window_table.h"
+#include "tests/support/display_takeover.h"
 #include "text/font.h"
 
 namespace {
@@ -61,26 +62,15 @@ LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-// The program's display set-up (as AppInit makes it), on the display object
-// itself where DirectDrawCreate refuses SDL's dummy driver.
+// The program's display set-up, as AppInit makes it.
 bool TakeDisplay(HWND hwnd) {
-    IDirectDraw* first = nullptr;
-    if (DirectDrawCreate(nullptr, &first, nullptr) == DD_OK) {
-        first->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&g_pDD));
-        first->Release();
-    } else {
-        g_pDD = new platform::DisplayObject;
-    }
-    if (!g_pDD || g_pDD->SetCooperativeLevel(hwnd, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN) != DD_OK) return false;
-    if (g_pDD->SetDisplayMode(SCREEN_WIDTH, SCREEN_HEIGHT, 16, 0, 0) != DD_OK) return false;
-    DDSURFACEDESC2 desc{};
-    desc.dwSize = sizeof desc;
-    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    desc.dwBackBufferCount = 1;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-    if (g_pDD->CreateSurface(&desc, &g_pDDSPrimary, nullptr) != DD_OK) return false;
-    DDSCAPS2 caps{DDSCAPS_BACKBUFFER, 0, 0, 0};
-    return g_pDDSPrimary->GetAttachedSurface(&caps, &g_pDDSBack) == DD_OK;
+    testing_support::TakenDisplay taken;
+    const std::string failed = testing_support::TakeDisplay(hwnd, SCREEN_WIDTH, SCREEN_HEIGHT, &taken);
+    g_pDD = taken.dd;
+    g_pDDSPrimary = taken.primary;
+    g_pDDSBack = taken.back;
+    if (!failed.empty()) std::fprintf(stderr, "could not take the display: %s\n", failed.c_str());
+    return failed.empty();
 }
 
 } // namespace
@@ -102,8 +92,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     ShowWindow(hwnd, SW_SHOWNORMAL);
+    // SDL's dummy driver is a display only where asked for (a memory
+    // framebuffer shows nothing to anybody, but it measures the layer).
+    setenv("QUORVEL_ALLOW_DUMMY_VIDEO", "1", 0);
     if (!TakeDisplay(hwnd)) {
-        std::fprintf(stderr, "could not take the display\n");
         return 1;
     }
     SDL_Window* window = platform::OwnWindow(hwnd)->sdl;

@@ -10,6 +10,8 @@ packages=(
     xvfb x11-apps x11-utils x11-xserver-utils xdotool openbox xserver-xorg-video-dummy
     xfonts-base fonts-arphic-uming
     libpng-dev desktop-file-utils dpkg-dev file man-db
+    nlohmann-json3-dev
+    lintian appstream python3-debian
 )
 missing=()
 for p in "${packages[@]}"; do

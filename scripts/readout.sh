@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Runs the built program on a private Xvfb of the given shape with vsync
-# lifted and prints, per run, the read-out read off the screen after a few
-# seconds, the time from start to the first frame on the screen, and the
-# program's resident memory.
+# lifted, for a set time (--seconds, 3 by default), and prints per run the
+# program's own summary (frames, mean rate, the per-second rates, CPU time
+# per frame, screen, layout and back end), the time from start to the first
+# frame on the screen, and the program's resident memory halfway through.
 #   scripts/readout.sh 1920x1080x24 [--wm] [--runs N] [--seconds S]
-# Needs the Release build with tests (build/: build/bin/quorvel and
-# build/tests/e2e/readout_probe).
+# Needs the Release build with tests (build/: build/bin/quorvel, and
+# build/tests/e2e/readout_probe, which tells when the first frame is on the
+# screen).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/xserver.sh
@@ -45,14 +47,12 @@ fi
 
 for run in $(seq "$runs"); do
     started=$(date +%s%N)
-    (cd "$bin" && XDG_RUNTIME_DIR=$runtime SDL_RENDER_VSYNC=0 exec ./quorvel) &
+    (cd "$bin" && XDG_RUNTIME_DIR=$runtime SDL_RENDER_VSYNC=0 exec ./quorvel --seconds "$seconds") >"$runtime/summary" &
     pid=$!
     "$probe" --wait-frame "$DISPLAY" || { echo "readout: no frame on the screen" >&2; exit 1; }
     first=$((($(date +%s%N) - started) / 1000000))
-    sleep "$seconds" # the read-out is the rate of the last second: let it settle
-    number=$("$probe" "$DISPLAY" "$bin/Em.T" || echo "?")
-    rss=$(awk '/VmRSS/ {print $2 / 1024 " MB"}' "/proc/$pid/status")
-    echo "$screen$( ((wm)) && echo ' openbox') run $run: read-out $number, first frame by ${first} ms, resident $rss"
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
+    sleep "$(awk -v s="$seconds" 'BEGIN { print s / 2 }')"
+    rss=$(awk '/VmRSS/ {print $2 / 1024 " MB"}' "/proc/$pid/status" 2>/dev/null || echo "?")
+    wait "$pid" || { echo "readout: the program ended with $?" >&2; exit 1; }
+    echo "$screen$( ((wm)) && echo ' openbox') run $run: $(cat "$runtime/summary"); first frame by ${first} ms, resident $rss"
 done

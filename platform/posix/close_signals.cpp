@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include "platform/posix/box_process.h"
+
 namespace {
 
 volatile sig_atomic_t g_closeRequested = 0;
@@ -9,6 +11,13 @@ volatile sig_atomic_t g_haveTargets = 0;
 bool g_installed = false;
 
 void OnCloseSignal(int sig) {
+    if (platform::BoxWatched()) {
+        // The box is closed and the request kept: the program ends through
+        // its own clean-up once the box's call has returned.
+        g_closeRequested = 1;
+        platform::EndBoxProcess();
+        return;
+    }
     if (!g_haveTargets) {
         // Nothing to close: end as if the signal had not been caught.
         signal(sig, SIG_DFL);
@@ -36,6 +45,8 @@ void InstallCloseSignals() {
 }
 
 void SetCloseTargetsExist(bool exist) { g_haveTargets = exist ? 1 : 0; }
+
+bool CloseRequested() { return g_closeRequested != 0; }
 
 bool TakeCloseSignal() {
     if (!g_closeRequested) return false;

@@ -1,5 +1,7 @@
 // SIGINT, SIGTERM and SIGHUP as a close request: the message pump turns a caught
 // signal into a WM_CLOSE sent to the windows, so the program's clean-up runs.
+// While a message box is up a signal ends the box as well (its call returns)
+// and the request waits for the pump, windows or not.
 #pragma once
 
 namespace platform {
@@ -9,6 +11,8 @@ namespace platform {
 void InstallCloseSignals();
 // Tells the handlers whether a window exists to be closed.
 void SetCloseTargetsExist(bool exist);
+// True while a caught signal waits for the pump.
+bool CloseRequested();
 // True once per caught signal.
 bool TakeCloseSignal();
 

@@ -1,17 +1,23 @@
 // Named mutexes as markers between processes: the name is an exclusive
 // advisory lock on a file, taken for the life of the process. The system lets
 // go of it on any exit, kill -9 included, so a crash leaves no stale lock.
+// The file lives in the user's private runtime folder; when that folder or the
+// file is not safe to use, the creation fails (the program then runs without
+// the guard) and one line on stderr says why.
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <cstdio>
+#include <cstring>
 #include <deque>
 #include <string>
 
 #include "platform/posix/desktop_session.h"
 #include "platform/posix/last_error.h"
+#include "platform/posix/runtime_folder.h"
 
 namespace {
 
@@ -24,25 +30,48 @@ struct NamedMutex {
     bool owned = false; // taken with bInitialOwner and not released yet
 };
 
-// The user's runtime folder, or the temporary folder when there is none (a
-// root shell without a login session has no XDG_RUNTIME_DIR).
-std::string LockFolder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime) return runtime;
-    const char* tmp = std::getenv("TMPDIR");
-    if (tmp && *tmp) return tmp;
-    return "/tmp";
-}
-
-// The file carries the mutex name, the user id and the desktop: the
-// temporary folder is shared between users, and a name must only clash within
-// one desktop session, as a session's named objects do.
-std::string LockPath(const char* name) {
+// The file carries the mutex name and the desktop: a name must only clash
+// within one desktop session, as a session's named objects do. The folder is
+// the user's own, so the name needs no user id.
+std::string LockFileName(const char* name) {
     std::string file = name;
     for (char& c : file)
         if (c == '/') c = '_';
-    return LockFolder() + "/" + file + "." + std::to_string(getuid()) + "." + platform::DesktopSessionName() +
-           ".lock";
+    return file + "." + platform::DesktopSessionName() + ".lock";
+}
+
+// One line on stderr: the program runs on without the guard, and says so.
+void SayWhyThereIsNoGuard(const std::string& path, const std::string& why) {
+    std::fprintf(stderr, "%s: no single-instance guard: %s %s\n", program_invocation_short_name, path.c_str(),
+                 why.c_str());
+    std::fflush(stderr);
+}
+
+// The lock file, opened in the checked folder without following a link;
+// -1 (and the reason said) when it cannot be had or is not a plain file of
+// ours.
+int OpenLockFile(const char* name) {
+    const platform::RuntimeFolder folder = platform::OpenRuntimeFolder();
+    if (folder.fd < 0) {
+        SayWhyThereIsNoGuard(folder.path, folder.refusal);
+        return -1;
+    }
+    const std::string file = LockFileName(name);
+    const std::string path = folder.path + "/" + file;
+    const int fd = openat(folder.fd, file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int openError = errno;
+    close(folder.fd);
+    if (fd < 0) {
+        SayWhyThereIsNoGuard(path, openError == ELOOP ? "is a symbolic link" : std::strerror(openError));
+        return -1;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+        SayWhyThereIsNoGuard(path, "is not a plain file of this user");
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 // Every mutex lives as long as the process, as its handle does (nothing
@@ -61,7 +90,7 @@ HANDLE CreateMutexA(SECURITY_ATTRIBUTES*, BOOL bInitialOwner, LPCSTR lpName) {
         platform::SetLastErrorCode(ERROR_SUCCESS);
         return NewMutex(-1, bInitialOwner != FALSE);
     }
-    const int fd = open(LockPath(lpName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = OpenLockFile(lpName);
     if (fd < 0) {
         platform::SetLastErrorCode(kErrorAccessDenied);
         return nullptr;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/run/run_record.h"
 #include "platform/screen/display_objects.h"
 #include "platform/screen/screen_format.h"
 #include "platform/sdl/video.h"
@@ -132,6 +133,7 @@ HRESULT DisplayObject::SetDisplayMode(DWORD dwWidth, DWORD dwHeight, DWORD dwBPP
     cover_->Take();
     SDL_RaiseWindow(window_);
     rgb565_ = ScreenStoresRgb565(window_);
+    run::DisplayTaken(*this);
     return DD_OK;
 }
 
@@ -192,6 +194,7 @@ bool DisplayObject::WaitForWindow() {
 
 bool DisplayObject::Present(const void* pixels, int pitch, int width, int height, bool rgb565) {
     const bool shown = presenter_ && presenter_->Present(pixels, pitch, width, height, rgb565);
+    if (shown) run::FrameShown(*this);
     if (cover_) cover_->Keep();
     return shown;
 }
@@ -202,6 +205,14 @@ void* DisplayObject::PairMemory(PairHalf half, int width, int height, bool rgb56
 
 bool DisplayObject::IsWindowMemory(const void* memory) const {
     return presenter_ && presenter_->IsWindowMemory(memory);
+}
+
+void DisplayObject::ScreenShape(int* width, int* height, int* depth) const {
+    *width = *height = *depth = 0;
+    if (!window_) return;
+    SDL_GetWindowSize(window_, width, height);
+    ScreenFormat format;
+    if (ReadScreenFormat(window_, &format)) *depth = format.depth;
 }
 
 void DisplayObject::Forget(Surface* surface) {

@@ -104,6 +104,13 @@ public:
     const char* PresenterName() const { return presenter_ ? presenter_->BackendName() : "none"; }
     bool IsWindowMemory(const void* memory) const;
 
+    // For the run's summary: the screen as the window covers it, its size
+    // in pixels and its bits of colour (24 for 32-bit pixels on a 24-bit
+    // screen, 30 for 10-bit channels); zeros once the window is gone.
+    void ScreenShape(int* width, int* height, int* depth) const;
+    // The 16-bit layout the program is given.
+    bool ScreenRgb565() const { return rgb565_; }
+
 private:
     static void OnWindowGone(void* self);
     void LeaveWindow();

@@ -5,13 +5,12 @@
 // per frame than our own scaler), unless QUORVEL_PRESENTER=renderer asks for
 // it by hand. Paced by the vertical sync unless SDL_RENDER_VSYNC=0.
 #include <SDL_syswm.h>
-#include <X11/Xlib.h>
-#include <X11/extensions/XShm.h>
 
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/screen/backend.h"
+#include "platform/x11/server_features.h"
 
 namespace platform {
 
@@ -53,16 +52,13 @@ bool WorthTrying(SDL_Window* window, std::string* whyNot) {
         *whyNot = "no GPU renderer is known on this window system";
         return false;
     }
-    Display* display = info.info.x11.display;
-    const char* name = DisplayString(display);
-    const bool local = name && (name[0] == ':' || std::strncmp(name, "unix:", 5) == 0);
-    if (local && XShmQueryExtension(display)) {
+    XServerFeatures features;
+    if (!XServerFeaturesOf(window, &features)) return false;
+    if (features.localSharedMemory) {
         *whyNot = "X11 shared memory serves";
         return false;
     }
-    int opcode = 0, event = 0, error = 0;
-    if (!XQueryExtension(display, "DRI3", &opcode, &event, &error) &&
-        !XQueryExtension(display, "DRI2", &opcode, &event, &error)) {
+    if (!features.directRendering) {
         *whyNot = "the X server offers no GPU (neither DRI3 nor DRI2)";
         return false;
     }

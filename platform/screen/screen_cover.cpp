@@ -30,6 +30,37 @@ void ScreenCover::Take() {
     xwindow_ = XWindowOf(window_);
     SDL_Rect bounds{};
     if (!MonitorBounds(&bounds)) return;
+    if (!AskForFullScreen(bounds)) Place(bounds);
+}
+
+bool ScreenCover::AskForFullScreen(const SDL_Rect& bounds) {
+    askedForFullScreen_ = WindowManagerDoesFullScreen(window_);
+    if (!askedForFullScreen_) {
+        seenAway_ = SDL_Rect{};
+        return false;
+    }
+    // Asked for a size, a window manager may grow its frame first and show
+    // its own colour in it (openbox: its theme's client colour, white by
+    // default) until the window follows. For the full-screen state openbox
+    // sizes the window first and then moves and sizes the frame at once. A
+    // window of fixed size would be held at its size.
+    SDL_SetWindowResizable(window_, SDL_TRUE);
+    // The state puts a window on the monitor it stands on (where the window
+    // manager does not take the monitor request): it goes there first, in
+    // its own size, which shows nothing but the window moving.
+    const SDL_Rect now = WindowRect();
+    if (now.x < bounds.x || now.y < bounds.y || now.x + now.w > bounds.x + bounds.w ||
+        now.y + now.h > bounds.y + bounds.h)
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    RequestFullScreenMonitor(window_, monitor_.randrIndex);
+    RequestFullScreenState(window_);
+    // Asked again only once it is seen somewhere else than the monitor or
+    // where it stands now.
+    seenAway_ = WindowRect();
+    return true;
+}
+
+void ScreenCover::Place(const SDL_Rect& bounds) {
     // The size first: a window manager may keep a window that does not fit
     // from moving to the corner.
     SDL_SetWindowSize(window_, bounds.w, bounds.h);
@@ -38,7 +69,6 @@ void ScreenCover::Take() {
     // that monitor; the others take the monitor the window is on.
     RequestFullScreenMonitor(window_, monitor_.randrIndex);
     RequestFullScreenState(window_);
-    seenAway_ = SDL_Rect{};
 }
 
 void ScreenCover::Keep() {
@@ -54,8 +84,17 @@ void ScreenCover::Keep() {
     SDL_Rect bounds{};
     if (!MonitorBounds(&bounds)) return;
     const SDL_Rect now = WindowRect();
-    if (SameRect(now, bounds) || SameRect(now, seenAway_)) return;
-    Take();
+    if (SameRect(now, bounds)) {
+        // In place: wherever it is moved from now on is somewhere new.
+        seenAway_ = SDL_Rect{};
+        askedForFullScreen_ = false;
+        return;
+    }
+    if (SameRect(now, seenAway_)) return;
+    // Out of the state (a window manager's own key, say): asked for it again.
+    // Elsewhere in it (a monitor of the screen, say): moved and sized.
+    if (!askedForFullScreen_ && AskForFullScreen(bounds)) return;
+    Place(bounds);
     seenAway_ = now;
 }
 

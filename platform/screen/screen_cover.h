@@ -16,8 +16,9 @@ class ScreenCover {
 public:
     ScreenCover(HWND hwnd, SDL_Window* window) : hwnd_(hwnd), window_(window) {}
 
-    // Moves and sizes the window over its monitor and asks a window manager
-    // for the full-screen state on that monitor.
+    // Puts the window over its monitor: through the full-screen state on
+    // that monitor where a window manager takes it, else by moving and
+    // sizing it.
     void Take();
     // After a frame: takes the screen again when the window is seen anywhere
     // else, or when SDL has given it a new X window. No request goes to the
@@ -27,6 +28,12 @@ public:
 private:
     // The monitor's bounds, chosen on the first call.
     bool MonitorBounds(SDL_Rect* bounds);
+    // Asks a window manager that takes the full-screen state for it on the
+    // monitor; false (nothing asked) where none does.
+    bool AskForFullScreen(const SDL_Rect& bounds);
+    // Moves and sizes the window over the monitor and asks a window manager
+    // for the full-screen state there too.
+    void Place(const SDL_Rect& bounds);
     SDL_Rect WindowRect() const;
 
     HWND hwnd_;
@@ -37,6 +44,8 @@ private:
     // Where the window was last seen out of place after it was asked to
     // move: it is asked again only once it is seen somewhere else.
     SDL_Rect seenAway_{};
+    // Asked through the full-screen state since it was last in place.
+    bool askedForFullScreen_ = false;
 };
 
 } // namespace platform

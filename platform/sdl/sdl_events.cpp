@@ -1,7 +1,8 @@
-// SDL events and caught signals as window messages.
+// SDL events, caught signals and a timed end as window messages.
 #include <SDL.h>
 
 #include "platform/posix/close_signals.h"
+#include "platform/run/run_record.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/message_queue.h"
 #include "platform/sdl/video.h"
@@ -62,7 +63,8 @@ void PumpEvents() {
         SDL_Event event;
         while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Translate(event);
     }
-    if (TakeCloseSignal()) SendCloseTo(OwnWindowHandles());
+    // A timed end closes the windows as a caught signal does.
+    if (TakeCloseSignal() || run::TakeTimedEnd()) SendCloseTo(OwnWindowHandles());
 }
 
 } // namespace platform

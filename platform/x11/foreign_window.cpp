@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/x11/ignored_errors.h"
+
 namespace {
 
 ::Display* g_display = nullptr;
@@ -17,22 +19,7 @@ namespace {
     return g_display;
 }
 
-// Windows can vanish while we walk the tree; such errors only mean "not
-// there". The handler is process-wide, so it is put back after each call.
-int IgnoreXError(::Display*, XErrorEvent*) { return 0; }
-
-class IgnoredErrors {
-public:
-    explicit IgnoredErrors(::Display* display) : display_(display), previous_(XSetErrorHandler(IgnoreXError)) {}
-    ~IgnoredErrors() {
-        XSync(display_, False);
-        XSetErrorHandler(previous_);
-    }
-
-private:
-    ::Display* display_;
-    int (*previous_)(::Display*, XErrorEvent*);
-};
+using platform::IgnoredErrors;
 
 bool ClassMatches(::Display* display, Window window, const char* className, const char* windowName) {
     XClassHint hint{};

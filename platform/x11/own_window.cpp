@@ -6,6 +6,11 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "platform/x11/ignored_errors.h"
+
 namespace {
 
 bool X11Of(SDL_Window* window, ::Display** display, ::Window* xwindow) {
@@ -45,6 +50,23 @@ bool PixelOf(::Display* display, const XWindowAttributes& attributes, uint8_t re
     if (!XAllocColor(display, attributes.colormap, &colour)) return false;
     *pixel = colour.pixel;
     return true;
+}
+
+// The window property `name` of `window` as a list of 32-bit values.
+std::vector<unsigned long> LongsOf(::Display* display, ::Window window, const char* name, Atom type) {
+    std::vector<unsigned long> values;
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False, type, &actualType,
+                           &format, &count, &after, &data) == Success &&
+        data) {
+        // Xlib hands 32-bit items out as longs.
+        if (format == 32) values.assign(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + count);
+        XFree(data);
+    }
+    return values;
 }
 
 } // namespace
@@ -104,6 +126,22 @@ void RequestFullScreenState(SDL_Window* window) {
                    &event);
     }
     XFlush(display);
+}
+
+bool WindowManagerDoesFullScreen(SDL_Window* window) {
+    ::Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!X11Of(window, &display, &xwindow)) return false;
+    // A running window manager names a window of its own on the root, and
+    // that window names itself; one that has ended leaves the root's
+    // property behind.
+    const ::Window root = DefaultRootWindow(display);
+    IgnoredErrors stale(display);
+    const std::vector<unsigned long> check = LongsOf(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    if (check.size() != 1 || LongsOf(display, check[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) != check) return false;
+    const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    const std::vector<unsigned long> supported = LongsOf(display, root, "_NET_SUPPORTED", XA_ATOM);
+    return std::find(supported.begin(), supported.end(), fullScreen) != supported.end();
 }
 
 void WaitForWindowInput(SDL_Window* window, int ms) {

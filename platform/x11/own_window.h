@@ -21,6 +21,9 @@ void SetWindowBackground(SDL_Window* window, uint8_t red, uint8_t green, uint8_t
 // Asks a window manager to show the window full-screen; without one nothing
 // happens (the window's own position and size are what counts then).
 void RequestFullScreenState(SDL_Window* window);
+// True when a window manager runs that takes requests for the full-screen
+// state (it says so on the root window).
+bool WindowManagerDoesFullScreen(SDL_Window* window);
 // Blocks until the window's connection has input to read or `ms` have passed
 // (a signal ends the wait too). Nothing is read: SDL reads it when it pumps.
 // Returns at once when input has been read already. Without X11 it rests.

@@ -1,5 +1,7 @@
 #include "tests/contract/layer_contract.h"
 
+#include "tests/support/display_takeover.h"
+
 namespace contract {
 
 namespace {
@@ -61,27 +63,14 @@ void Display::Release() {
 
 void TakeDisplay(HWND hwnd, int modeWidth, int modeHeight, Display* d) {
     ASSERT_NE(hwnd, nullptr);
-    IDirectDraw* first = nullptr;
-    ASSERT_EQ(DirectDrawCreate(nullptr, &first, nullptr), DD_OK);
-    const HRESULT asked = first->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&d->dd));
-    first->Release();
-    ASSERT_EQ(asked, DD_OK);
-    ASSERT_EQ(d->dd->SetCooperativeLevel(hwnd, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
-    if (modeWidth != 0) {
-        ASSERT_EQ(d->dd->SetDisplayMode(static_cast<DWORD>(modeWidth), static_cast<DWORD>(modeHeight), 16, 0, 0),
-                  DD_OK);
-    }
+    testing_support::TakenDisplay taken;
+    const std::string failed = testing_support::TakeDisplay(hwnd, modeWidth, modeHeight, &taken);
+    d->dd = taken.dd;
+    d->primary = taken.primary;
+    d->back = taken.back;
+    ASSERT_EQ(failed, "");
 
     DDSURFACEDESC2 desc{};
-    desc.dwSize = sizeof desc;
-    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    desc.dwBackBufferCount = 1;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-    ASSERT_EQ(d->dd->CreateSurface(&desc, &d->primary, nullptr), DD_OK);
-    DDSCAPS2 caps{DDSCAPS_BACKBUFFER, 0, 0, 0};
-    ASSERT_EQ(d->primary->GetAttachedSurface(&caps, &d->back), DD_OK);
-
-    desc = DDSURFACEDESC2{};
     desc.dwSize = sizeof desc;
     desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
     desc.dwWidth = kPlainWidth;

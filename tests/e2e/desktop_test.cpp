@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "tests/e2e/expected_frame.h"
+#include "tests/e2e/frame_watch.h"
 #include "tests/e2e/program_fixture.h"
 #include "tests/e2e/x_inspect.h"
 #include "tests/support/monotonic_clock.h"
@@ -272,6 +273,40 @@ TEST_F(DesktopTest, NothingWhiteFromTheMapToTheFirstFrameNorBehindAMessageBox) {
     EXPECT_TRUE(framed) << program->ErrorOutput();
     EXPECT_GE(boxes, 1) << "no message box about the missing font files; " << program->ErrorOutput();
     EXPECT_GT(shots, 0);
+}
+
+TEST_F(DesktopTest, UnderAWindowManagerNothingButBlackShowsWhileTheWindowGrowsIntoTheCorner) {
+    XServer screen;
+    QUORVEL_START_X(screen, Shape(1024, 768, 24, true));
+    // The window stands centred at 640x480 when it is shown and grows over
+    // the screen when the display is taken. A frame that grows before the
+    // window inside it shows openbox's white there for a moment; the
+    // server's notices catch that on every start, a sampled point only now
+    // and then, so both are watched over a few starts.
+    constexpr int kStarts = 4;
+    for (int start = 1; start <= kStarts; ++start) {
+        e2e::FrameWatch frames(screen.Name());
+        ASSERT_TRUE(frames.Connected());
+        auto program = StartOn(screen);
+        int samples = 0, white = 0;
+        bool framed = false;
+        const long long deadline = testing_support::NowMs() + testing_support::kHangGuardMs;
+        while (!framed && program->Running() && testing_support::NowMs() < deadline) {
+            // Outside the first 640x480: the window reaches it only as it grows.
+            if (screen.PixelAt(900, 700) == 0xFFFFFFu) ++white;
+            ++samples;
+            frames.Read();
+            framed = FrameShown(screen);
+        }
+        frames.Read();
+        ASSERT_TRUE(framed) << "start " << start << ": " << program->ErrorOutput();
+        EXPECT_EQ(white, 0) << "start " << start << ": white at (900, 700) in " << white << " of " << samples
+                            << " samples";
+        EXPECT_TRUE(frames.Uncovered().empty())
+            << "start " << start << ": " << frames.Uncovered().size() << " times, first "
+            << (frames.Uncovered().empty() ? "" : frames.Uncovered().front());
+        program->Kill();
+    }
 }
 
 // ---- Odd screens, signals ---------------------------------------------------

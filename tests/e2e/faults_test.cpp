@@ -3,28 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "tests/e2e/program_fixture.h"
+#include "tests/support/shared_memory.h"
 
 namespace {
 
-// Shared-memory segments that a process made, from the kernel's list.
-int SegmentsMadeBy(int pid) {
-    std::ifstream in("/proc/sysvipc/shm");
-    std::string line;
-    std::getline(in, line); // the heading
-    int count = 0;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        long key = 0, id = 0, perms = 0, size = 0, cpid = 0;
-        fields >> key >> id >> perms >> size >> cpid;
-        count += cpid == pid;
-    }
-    return count;
-}
+using testing_support::SegmentsMadeBy;
 
 using FaultsTest = e2e::ProgramTest;
 

@@ -118,8 +118,14 @@ TEST_F(GpuLessServerTest, ShowsTheFrameWithoutStartingGlAndStaysSmall) {
     const std::string maps = MapsOf(pid);
     for (const char* gl : {"swrast_dri", "libGLX_mesa", "libGLX.so", "libGL.so", "libEGL"})
         EXPECT_EQ(maps.find(gl), std::string::npos) << gl << " is mapped";
-    // Our images of 1280x960 pixels are 9.8 MB of it.
-    EXPECT_LE(ResidentKb(pid), 30 * 1024) << "kB resident";
+    // Our images of 1280x960 pixels are 9.8 MB of it. The sanitizers' own
+    // memory adds about 16 MB; Mesa's rasteriser would add about 70.
+#if QUORVEL_SANITIZED
+    constexpr long kBoundKb = 64 * 1024;
+#else
+    constexpr long kBoundKb = 30 * 1024;
+#endif
+    EXPECT_LE(ResidentKb(pid), kBoundKb) << "kB resident";
 }
 
 // ---- 10 bits a channel ------------------------------------------------------------

@@ -10,7 +10,7 @@
 namespace e2e {
 
 Program::Program(const std::string& binDir, const std::string& display, const std::vector<std::string>& extraEnv,
-                 const std::string& workDir) {
+                 const std::string& workDir, const std::vector<std::string>& arguments) {
     errPath_ = errFolder_.Join("stderr");
     testing_support::ChildOptions options;
     options.env = {"MESA_SHADER_CACHE_DISABLE=true"};
@@ -20,7 +20,9 @@ Program::Program(const std::string& binDir, const std::string& display, const st
     options.directory = workDir.empty() ? binDir : workDir;
     options.errorFile = errPath_;
     options.ownGroup = true;
-    child_.Start({binDir + "/quorvel"}, options);
+    std::vector<std::string> argv{binDir + "/quorvel"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    child_.Start(argv, options);
     // It reads nothing: an end of input at once, as from /dev/null.
     child_.CloseInput();
 }
@@ -50,5 +52,7 @@ std::string Program::ErrorOutput() const {
     text << in.rdbuf();
     return text.str();
 }
+
+std::string Program::Output(int waitMs) { return child_.ReadAll(waitMs); }
 
 } // namespace e2e

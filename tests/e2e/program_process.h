@@ -15,9 +15,9 @@ namespace e2e {
 class Program {
 public:
     // An empty `display` starts it with no DISPLAY at all; an empty
-    // `workDir` starts it in `binDir`.
+    // `workDir` starts it in `binDir`; `arguments` follow the program's name.
     Program(const std::string& binDir, const std::string& display, const std::vector<std::string>& extraEnv = {},
-            const std::string& workDir = "");
+            const std::string& workDir = "", const std::vector<std::string>& arguments = {});
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -31,6 +31,9 @@ public:
     int pid() const { return child_.pid(); }
     // Everything the program wrote to stderr so far (after it ended: all).
     std::string ErrorOutput() const;
+    // What it wrote to stdout, read until it closes it (it ends) or the wait
+    // is over.
+    std::string Output(int waitMs);
 
 private:
     testing_support::TempFolder errFolder_{"e2e"};

@@ -72,6 +72,7 @@ TEST_F(ProgramTest, ASecondStartExitsWithZeroAndLeavesTheFirstRunning) {
     ASSERT_TRUE(WaitForWindow(x, *first)) << first->ErrorOutput();
     auto second = Start(x);
     EXPECT_EQ(second->WaitExit(testing_support::kHangGuardMs), std::optional<int>(0));
+    EXPECT_EQ(second->Output(testing_support::kHangGuardMs), "") << "a start that did not run has nothing to sum up";
     EXPECT_TRUE(first->Running());
 }
 

@@ -5,6 +5,7 @@
 #include <X11/extensions/Xfixes.h>
 
 #include <algorithm>
+#include <map>
 
 #include "tests/support/child_process.h"
 #include "tests/support/screenshot.h"
@@ -65,6 +66,36 @@ uint32_t XServer::PixelAt(int x, int y) const {
                                                      static_cast<uint32_t>(image->red_mask),
                                                      static_cast<uint32_t>(image->green_mask),
                                                      static_cast<uint32_t>(image->blue_mask));
+    XDestroyImage(image);
+    return rgb;
+}
+
+std::vector<uint32_t> XServer::Area(const Rect& rect) const {
+    std::vector<uint32_t> rgb;
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), rect.x, rect.y, rect.width, rect.height,
+                              AllPlanes, ZPixmap);
+    if (!image) return rgb;
+    rgb.reserve(static_cast<size_t>(rect.width) * rect.height);
+    for (int y = 0; y < rect.height; ++y)
+        for (int x = 0; x < rect.width; ++x) rgb.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)));
+    const Visual* visual = DefaultVisual(display_, DefaultScreen(display_));
+    if (visual->c_class == TrueColor) {
+        for (uint32_t& pixel : rgb)
+            pixel = testing_support::PixelToRgb(pixel, static_cast<uint32_t>(visual->red_mask),
+                                                static_cast<uint32_t>(visual->green_mask),
+                                                static_cast<uint32_t>(visual->blue_mask));
+    } else {
+        // Each index once, through the map the screen shows it with.
+        std::map<uint32_t, uint32_t> colourOf;
+        for (uint32_t pixel : rgb) colourOf[pixel] = 0;
+        std::vector<XColor> colours;
+        for (const auto& entry : colourOf) colours.push_back(XColor{entry.first, 0, 0, 0, 0, 0});
+        XQueryColors(display_, DefaultColormap(display_, DefaultScreen(display_)), colours.data(),
+                     static_cast<int>(colours.size()));
+        for (const XColor& c : colours)
+            colourOf[static_cast<uint32_t>(c.pixel)] = (c.red >> 8) << 16 | (c.green >> 8) << 8 | c.blue >> 8;
+        for (uint32_t& pixel : rgb) pixel = colourOf[pixel];
+    }
     XDestroyImage(image);
     return rgb;
 }

@@ -49,6 +49,10 @@ public:
     std::vector<uint32_t> Shot() const;
     // One pixel as 0xRRGGBB, read straight from the server.
     uint32_t PixelAt(int x, int y) const;
+    // A part of the screen, row by row, as 0xRRGGBB on a screen of any kind:
+    // an indexed one through its default colour map. Empty when the server
+    // gave no image.
+    std::vector<uint32_t> Area(const Rect& rect) const;
 
     // The window whose WM_CLASS class is `className` (the program's
     // top-level window by "QV"), or 0.

@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,7 +15,9 @@
 #include "platform/screen/display_objects.h"
 #include "screen_test.h"
 #include "tests/present/reference_scaler.h"
+#include "tests/support/display_takeover.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/shared_memory.h"
 
 namespace {
 
@@ -27,29 +27,9 @@ constexpr int kWaitMs = testing_support::kHangGuardMs; // a hang guard, not a me
 constexpr int kW = 640;
 constexpr int kH = 480;
 
-// The display taken over as the program does it.
-struct Display {
-    IDirectDraw4* dd = nullptr;
-    IDirectDrawSurface4* primary = nullptr;
-    IDirectDrawSurface4* back = nullptr;
-};
+using Display = testing_support::TakenDisplay;
 
-void TakeDisplay(HWND hwnd, Display* d) {
-    IDirectDraw* first = nullptr;
-    ASSERT_EQ(DirectDrawCreate(nullptr, &first, nullptr), DD_OK);
-    ASSERT_EQ(first->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&d->dd)), DD_OK);
-    EXPECT_EQ(first->Release(), 1u); // the IDirectDraw4 reference keeps it
-    ASSERT_EQ(d->dd->SetCooperativeLevel(hwnd, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
-    ASSERT_EQ(d->dd->SetDisplayMode(kW, kH, 16, 0, 0), DD_OK);
-    DDSURFACEDESC2 desc{};
-    desc.dwSize = sizeof desc;
-    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    desc.dwBackBufferCount = 1;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-    ASSERT_EQ(d->dd->CreateSurface(&desc, &d->primary, nullptr), DD_OK);
-    DDSCAPS2 caps{DDSCAPS_BACKBUFFER, 0, 0, 0};
-    ASSERT_EQ(d->primary->GetAttachedSurface(&caps, &d->back), DD_OK);
-}
+void TakeDisplay(HWND hwnd, Display* d) { ASSERT_EQ(testing_support::TakeDisplay(hwnd, kW, kH, d), ""); }
 
 HRESULT LockWhole(IDirectDrawSurface4* surface, DDSURFACEDESC2* desc) {
     *desc = DDSURFACEDESC2{};
@@ -335,21 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BurstCase{"Scaled", {640, 480, 24, false}, "scaled", false}),
     [](const ::testing::TestParamInfo<BurstCase>& param) { return std::string(param.param.name); });
 
-// Shared-memory segments attached by this process, from the kernel's list
-// (marked for removal at once, they are listed only while attached).
-int OurSegments() {
-    std::ifstream in("/proc/sysvipc/shm");
-    std::string line;
-    std::getline(in, line); // the heading
-    int count = 0;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        long key = 0, id = 0, perms = 0, size = 0, cpid = 0;
-        fields >> key >> id >> perms >> size >> cpid;
-        count += cpid == getpid();
-    }
-    return count;
-}
+int OurSegments() { return testing_support::SegmentsMadeBy(getpid()); }
 
 // SDL makes the X window anew when a GL renderer comes to a window made
 // without GL: the presenter must pick its back end for the new window,
@@ -372,9 +338,11 @@ TEST_F(RemadeWindowTest, AWindowMadeAnewKeepsTheSharedMemoryImages) {
     EXPECT_EQ(OurSegments(), 2);
 
     const unsigned long before = testing_support::XWindowOf(hwnd);
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    // Over SDL_RENDER_DRIVER in the environment too: only GL makes the
+    // window anew.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "opengl", SDL_HINT_OVERRIDE);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, nullptr);
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
     ASSERT_NE(renderer, nullptr) << SDL_GetError();
     SDL_DestroyRenderer(renderer);
     ASSERT_NE(testing_support::XWindowOf(hwnd), before) << "SDL kept its X window";

@@ -9,6 +9,7 @@
 #include "platform/ddraw_api.h"
 #include "screen_test.h"
 #include "tests/support/child_process.h"
+#include "tests/support/display_takeover.h"
 
 // Last: Xlib's macros (None, Bool) would clash with the test framework's names.
 #include "tests/support/x_windows.h"
@@ -38,22 +39,10 @@ TEST_F(HiddenWaitTest, RestingWhileMinimisedTakesNoMessageAway) {
     QUORVEL_NEED(StartScreen({640, 480, 16, true}));
     HWND hwnd = testing_support::MakeWindow(640, 480, true);
     ASSERT_NE(hwnd, nullptr);
-    IDirectDraw* first = nullptr;
-    IDirectDraw4* dd = nullptr;
-    IDirectDrawSurface4 *primary = nullptr, *back = nullptr;
-    ASSERT_EQ(DirectDrawCreate(nullptr, &first, nullptr), DD_OK);
-    ASSERT_EQ(first->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&dd)), DD_OK);
-    first->Release();
-    ASSERT_EQ(dd->SetCooperativeLevel(hwnd, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
-    ASSERT_EQ(dd->SetDisplayMode(640, 480, 16, 0, 0), DD_OK);
-    DDSURFACEDESC2 desc{};
-    desc.dwSize = sizeof desc;
-    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    desc.dwBackBufferCount = 1;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-    ASSERT_EQ(dd->CreateSurface(&desc, &primary, nullptr), DD_OK);
-    DDSCAPS2 caps{DDSCAPS_BACKBUFFER, 0, 0, 0};
-    ASSERT_EQ(primary->GetAttachedSurface(&caps, &back), DD_OK);
+    testing_support::TakenDisplay taken;
+    ASSERT_EQ(testing_support::TakeDisplay(hwnd, 640, 480, &taken), "");
+    IDirectDraw4* dd = taken.dd;
+    IDirectDrawSurface4* primary = taken.primary;
     ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
 
     const unsigned long xid = testing_support::XWindowOf(hwnd);

@@ -2,12 +2,20 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 
+#include "platform/posix/desktop_session.h"
 #include "platform/win32_api.h"
+#include "tests/support/needs.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wait_until.h"
@@ -25,7 +33,10 @@ protected:
         ASSERT_NE(folder_.path(), "");
         setenv("XDG_RUNTIME_DIR", folder_.path().c_str(), 1);
     }
-    void TearDown() override { unsetenv("XDG_RUNTIME_DIR"); }
+    void TearDown() override {
+        unsetenv("XDG_RUNTIME_DIR");
+        unsetenv("TMPDIR");
+    }
     // A probe process that takes the lock and reports what it saw.
     std::string ProbeLock(ChildProcess& probe, const char* name) {
         EXPECT_TRUE(probe.Start({PLATFORM_PROBE, "lock", name}, {"XDG_RUNTIME_DIR=" + folder_.path()}));
@@ -80,17 +91,133 @@ TEST_F(NamedMutexTest, NameIsFreedWhenItsHolderIsKilled) {
     EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
 }
 
-TEST_F(NamedMutexTest, FolderFallsBackToTheTemporaryOne) {
+namespace fs = std::filesystem;
+
+std::set<std::string> Entries(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Without a runtime folder the lock goes into a folder of the user's own
+// inside the temporary one, made closed to everyone else and used again by
+// every later start; nothing lands in the temporary folder itself.
+TEST_F(NamedMutexTest, WithoutARuntimeFolderItMakesAPrivateOneInTheTemporaryFolder) {
     unsetenv("XDG_RUNTIME_DIR");
     setenv("TMPDIR", folder_.path().c_str(), 1);
     CreateMutexA(nullptr, TRUE, "QV-tmp");
     EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+
+    const std::string own = "quorvel-" + std::to_string(geteuid());
+    EXPECT_EQ(Entries(folder_.path()), std::set<std::string>{own});
+    struct stat st {};
+    ASSERT_EQ(lstat(folder_.Join(own).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_EQ(st.st_uid, geteuid());
+    EXPECT_EQ(Entries(folder_.Join(own)), std::set<std::string>{"QV-tmp." + platform::DesktopSessionName() + ".lock"});
+
     ChildProcess probe;
     EXPECT_TRUE(probe.Start({PLATFORM_PROBE, "lock", "QV-tmp"}, {"TMPDIR=" + folder_.path()}, {"XDG_RUNTIME_DIR"}));
     std::string line;
     EXPECT_TRUE(probe.ReadLine(&line, kWaitMs));
-    EXPECT_EQ(line, "183");
-    unsetenv("TMPDIR");
+    EXPECT_EQ(line, "183") << "the second holder used another folder";
+}
+
+// A folder that someone else could have planted or can look into is refused:
+// the creation fails with one line on stderr that names it and says why, no
+// lock file is made anywhere, and the name does not count as taken.
+TEST_F(NamedMutexTest, AnUnsafeFolderIsRefusedAndSaysWhy) {
+    const std::string own = "quorvel-" + std::to_string(geteuid());
+    const struct {
+        const char* what;
+        bool runtime; // the folder is $XDG_RUNTIME_DIR itself, else TMPDIR's own
+        std::function<std::string(const std::string& folder)> plant; // "" when it could not
+        const char* said;
+    } cases[] = {
+        {"a link to a private folder", false,
+         [this](const std::string& f) {
+             const std::string target = folder_.Join("elsewhere");
+             if (mkdir(target.c_str(), 0700) != 0 || symlink(target.c_str(), f.c_str()) != 0) return std::string();
+             return target;
+         },
+         "is a symbolic link"},
+        {"open to the group", false,
+         [](const std::string& f) { return mkdir(f.c_str(), 0700) == 0 && chmod(f.c_str(), 0770) == 0 ? f : ""; },
+         "mode 0770"},
+        {"open to all (sticky)", false,
+         [](const std::string& f) { return mkdir(f.c_str(), 0700) == 0 && chmod(f.c_str(), 01777) == 0 ? f : ""; },
+         "mode 1777"},
+        {"a file", false,
+         [this](const std::string& f) { return folder_.Write(fs::path(f).filename(), {}).empty() ? "" : f; },
+         "is not a folder"},
+        {"a runtime folder readable by others", true,
+         [](const std::string& f) { return mkdir(f.c_str(), 0700) == 0 && chmod(f.c_str(), 0755) == 0 ? f : ""; },
+         "mode 0755"},
+        {"another user's (last: it needs root)", false,
+         [](const std::string& f) {
+             if (mkdir(f.c_str(), 0700) != 0 || chown(f.c_str(), 65534, 65534) != 0) return std::string();
+             return f;
+         },
+         "belongs to user 65534"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder_.Join(own));
+        fs::remove_all(folder_.Join("elsewhere"));
+        fs::remove_all(folder_.Join("runtime"));
+        const std::string path = folder_.Join(c.runtime ? "runtime" : own);
+        const std::string inside = c.plant(path);
+        if (inside.empty() && errno == EPERM) QUORVEL_NEED("making another user's folder needs root");
+        ASSERT_NE(inside, "") << std::strerror(errno);
+        if (c.runtime) {
+            setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
+        } else {
+            unsetenv("XDG_RUNTIME_DIR");
+            setenv("TMPDIR", folder_.path().c_str(), 1);
+        }
+
+        ::testing::internal::CaptureStderr();
+        const HANDLE mutex = CreateMutexA(nullptr, TRUE, "QV-unsafe");
+        const DWORD error = GetLastError();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(mutex, nullptr);
+        EXPECT_NE(error, ERROR_SUCCESS);
+        EXPECT_NE(error, ERROR_ALREADY_EXISTS) << "a refused folder would end every start at once";
+        EXPECT_NE(said.find("no single-instance guard: " + path + " "), std::string::npos) << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        if (fs::is_directory(inside)) {
+            EXPECT_TRUE(fs::is_empty(inside)) << "a lock file was made in " << inside;
+        }
+    }
+}
+
+// A link planted in the private folder under the lock file's name is not
+// followed: nothing is made or written where it points.
+TEST_F(NamedMutexTest, APlantedLinkForTheLockFileIsNotFollowed) {
+    testing_support::TempFolder other("target");
+    ASSERT_NE(other.path(), "");
+    const std::string lockFile = folder_.Join("QV-planted." + platform::DesktopSessionName() + ".lock");
+    for (const bool targetExists : {false, true}) {
+        SCOPED_TRACE(targetExists ? "to a file" : "to nowhere");
+        const std::string target = other.Join(targetExists ? "exists" : "missing");
+        if (targetExists) {
+            ASSERT_NE(other.Write("exists", {'k', 'e', 'e', 'p'}), "");
+        }
+        fs::remove(lockFile);
+        ASSERT_EQ(symlink(target.c_str(), lockFile.c_str()), 0);
+
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(CreateMutexA(nullptr, TRUE, "QV-planted"), nullptr);
+        EXPECT_NE(GetLastError(), ERROR_ALREADY_EXISTS);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(lockFile + " is a symbolic link"), std::string::npos) << said;
+        EXPECT_EQ(fs::exists(target), targetExists);
+        if (targetExists) {
+            EXPECT_EQ(fs::file_size(target), 4u);
+        }
+    }
 }
 
 } // namespace

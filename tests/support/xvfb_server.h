@@ -15,10 +15,14 @@
 namespace testing_support {
 
 struct ScreenShape {
-    int width = 640;
-    int height = 480;
-    int depth = 16;
-    bool windowManager = false;
+    // Written {width, height, depth, windowManager} in most tests.
+    ScreenShape(int width_ = 640, int height_ = 480, int depth_ = 16, bool windowManager_ = false)
+        : width(width_), height(height_), depth(depth_), windowManager(windowManager_) {}
+
+    int width;
+    int height;
+    int depth;
+    bool windowManager;
     // Xorg with the dummy video driver instead of Xvfb: a server without a
     // GPU that still offers DRI2, as many virtual machines have. Needs root.
     bool xorgDummy = false;

@@ -1,0 +1,35 @@
+// What a run prints when it ends: one line for a person, or one JSON object
+// for a script, with the same figures.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/run/frame_rates.h"
+
+namespace platform::run {
+
+// The screen the run covered and how the frames reached it.
+struct ScreenShown {
+    int width = 0, height = 0;
+    int depth = 0;       // bits of colour per pixel: 24 on a 24-bit screen of 32-bit pixels
+    bool rgb565 = true;  // the 16-bit layout the program was given: RGB565, else RGB555
+    std::string presenter = "none"; // the back end that showed the last frame
+};
+
+struct Summary {
+    FrameRates rates;
+    std::optional<double> cpuMsPerFrame; // process CPU time (user + system); none without frames
+    ScreenShown screen;
+    std::string version;
+};
+
+// "quorvel: 48213 frames in 3.00 s: 16071 fps (per second min 15590, median
+// 16050, max 16720), 0.061 ms CPU per frame; 640x480x16 RGB565, direct"
+std::string SummaryLine(const Summary& summary);
+// The same as one JSON object: frames, seconds, fps_mean, fps_min,
+// fps_median, fps_max, cpu_ms_per_frame, screen, layout, presenter, version.
+// A figure the run is too short for is null.
+std::string SummaryJson(const Summary& summary);
+
+} // namespace platform::run
