@@ -1,12 +1,13 @@
 #include "platform/x11/monitors.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/x11/own_window.h"
 
 namespace platform {
 
@@ -31,16 +32,6 @@ bool ReadMonitors(::Display* display, ::Window root, std::vector<MonitorRect>* m
     unsigned int mask = 0;
     *hasPointer = XQueryPointer(display, root, &rootReturn, &child, pointerX, pointerY, &winX, &winY, &mask) != 0;
     return !monitors->empty();
-}
-
-bool X11Of(SDL_Window* window, ::Display** display, ::Window* xwindow) {
-    if (!window) return false;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    *display = info.info.x11.display;
-    *xwindow = info.info.x11.window;
-    return *display && *xwindow;
 }
 
 } // namespace

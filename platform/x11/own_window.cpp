@@ -11,9 +11,9 @@
 
 #include "platform/x11/ignored_errors.h"
 
-namespace {
+namespace platform {
 
-bool X11Of(SDL_Window* window, ::Display** display, ::Window* xwindow) {
+bool X11Of(SDL_Window* window, ::Display** display, unsigned long* xwindow) {
     if (!window) return false;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -22,6 +22,10 @@ bool X11Of(SDL_Window* window, ::Display** display, ::Window* xwindow) {
     *xwindow = info.info.x11.window;
     return *display && *xwindow;
 }
+
+} // namespace platform
+
+namespace {
 
 // One channel scaled into its mask.
 unsigned long Scaled(uint8_t value, unsigned long mask) {

@@ -8,7 +8,14 @@
 
 struct SDL_Window;
 
+// Xlib's own type, declared here so that users need not see Xlib.
+struct _XDisplay;
+
 namespace platform {
+
+// SDL's X connection and X window for an SDL window; false off X11. Cheap:
+// SDL keeps both, no request goes to the server.
+bool X11Of(SDL_Window* window, ::_XDisplay** display, unsigned long* xwindow);
 
 // The X window behind an SDL window; 0 when it is not on X11. Cheap: SDL
 // keeps it, no request goes to the server.

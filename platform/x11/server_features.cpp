@@ -1,19 +1,19 @@
 #include "platform/x11/server_features.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 
 #include <cstring>
 
+#include "platform/x11/own_window.h"
+
 namespace platform {
 
 bool XServerFeaturesOf(SDL_Window* window, XServerFeatures* features) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    ::Display* display = info.info.x11.display;
+    ::Display* display = nullptr;
+    unsigned long xwindow = 0;
+    if (!X11Of(window, &display, &xwindow)) return false;
     const char* name = DisplayString(display);
     const bool local = name && (name[0] == ':' || std::strncmp(name, "unix:", 5) == 0);
     features->localSharedMemory = local && XShmQueryExtension(display);

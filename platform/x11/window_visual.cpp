@@ -1,19 +1,19 @@
 #include "platform/x11/window_visual.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "platform/x11/own_window.h"
 
 namespace platform {
 
 bool XVisualFormatOf(SDL_Window* window, XVisualFormat* format) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    ::Display* display = info.info.x11.display;
+    ::Display* display = nullptr;
+    unsigned long xwindow = 0;
+    if (!X11Of(window, &display, &xwindow)) return false;
     XWindowAttributes attributes{};
-    if (!display || !XGetWindowAttributes(display, info.info.x11.window, &attributes) || !attributes.visual)
+    if (!XGetWindowAttributes(display, xwindow, &attributes) || !attributes.visual)
         return false;
     *format = XVisualFormat{};
     format->depth = attributes.depth;
