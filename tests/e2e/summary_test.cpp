@@ -1,13 +1,13 @@
 // What the program reports when a run ends: a timed run on its own, and the
 // summary after every other way a run ends.
 #include <gtest/gtest.h>
+#include <regex.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <set>
 
 #include "tests/e2e/expected_frame.h"
@@ -18,6 +18,20 @@ namespace {
 
 using e2e::kBinDir;
 using testing_support::kHangGuardMs;
+
+// The whole text against a POSIX extended expression (libstdc++'s std::regex
+// draws false maybe-uninitialised warnings from GCC 12 under the sanitizers).
+bool MatchesWhole(const std::string& text, const std::string& pattern) {
+    regex_t re;
+    if (regcomp(&re, ("^(" + pattern + ")$").c_str(), REG_EXTENDED | REG_NOSUB) != 0) {
+        ADD_FAILURE() << "not an extended expression: " << pattern;
+        return false;
+    }
+    const bool matched = regexec(&re, text.c_str(), 0, nullptr, 0) == 0;
+    regfree(&re);
+    return matched;
+}
+
 using SummaryTest = e2e::ProgramTest;
 
 // The read-outs (rates of whole seconds) read off a 640x480x16 screen until
@@ -137,11 +151,10 @@ TEST_P(EndingTest, EndsWithZeroAndOneSummaryLine) {
     ASSERT_EQ(program->WaitExit(kHangGuardMs), std::optional<int>(0)) << program->ErrorOutput();
     const std::string out = program->Output(kHangGuardMs);
     // Per-second rates only when it ran past its warm-up second.
-    static const std::regex kLine(
-        "quorvel: [0-9]+ frames? in [0-9]+\\.[0-9]{2} s: [0-9]+ fps "
-        "\\((per second min [0-9]+, median [0-9]+, max [0-9]+|too short for per-second rates)\\), "
-        "[0-9]+\\.[0-9]{3} ms CPU per frame; 640x480x16 RGB565, [a-z-]+\n");
-    EXPECT_TRUE(std::regex_match(out, kLine)) << out;
+    EXPECT_TRUE(MatchesWhole(out, "quorvel: [0-9]+ frames? in [0-9]+\\.[0-9]{2} s: [0-9]+ fps "
+                                  "\\((per second min [0-9]+, median [0-9]+, max [0-9]+|too short for per-second rates)\\), "
+                                  "[0-9]+\\.[0-9]{3} ms CPU per frame; 640x480x16 RGB565, [a-z-]+\n"))
+        << out;
 }
 
 std::string EndingName(const ::testing::TestParamInfo<Ending>& info) { return NameOf(info.param); }
