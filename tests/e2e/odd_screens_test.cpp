@@ -58,11 +58,7 @@ TEST_P(SplitScreenTest, CoversExactlyTheMonitorThePointerIsOn) {
     QUORVEL_NEED_PROGRAM("xwd");
     QUORVEL_NEED_PROGRAM("xrandr");
     e2e::XServer x;
-    ScreenShape shape;
-    shape.width = 2560;
-    shape.height = 1024;
-    shape.depth = 24;
-    shape.windowManager = c.windowManager;
+    ScreenShape shape{2560, 1024, 24, c.windowManager};
     shape.monitors = {"L 1280/338x1024/270+0+0 screen", "R 1280/338x1024/270+1280+0 none"};
     QUORVEL_START_X(x, shape);
     x.MovePointer(c.pointerX, 500);
@@ -103,10 +99,7 @@ using GpuLessServerTest = OddScreenTest;
 TEST_F(GpuLessServerTest, ShowsTheFrameWithoutStartingGlAndStaysSmall) {
     QUORVEL_NEED_PROGRAM("xwd");
     e2e::XServer x;
-    ScreenShape shape;
-    shape.width = 1280;
-    shape.height = 1024;
-    shape.depth = 24;
+    ScreenShape shape{1280, 1024, 24};
     shape.xorgDummy = true;
     QUORVEL_START_X(x, shape);
     auto program = Start(x);

@@ -2,9 +2,9 @@
 // prints the number, for measuring by hand (scripts/readout.sh): where the
 // frame sits (the largest 4:3 rectangle, centred), each frame pixel sampled
 // at its centre, and white text told by bright red, green and blue. With
-// --wait-frame it instead returns once the screen's centre shows anything but
-// black (the first frame: the window paints black until then), polling one
-// pixel so that the wait costs the server next to nothing.
+// --wait-frame it instead returns once the screen's centre shows the frame's
+// red tint (the window paints black until its first frame), polling one pixel
+// so that the wait costs the server next to nothing.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -31,6 +31,16 @@ unsigned Bright(uint32_t pixel, uint32_t mask) {
     return bits >= 8 ? value >> (bits - 8) : value << (8 - bits);
 }
 
+// The frame's translucent red leaves every pixel of it at least half red and
+// at most half green and blue, whatever lies below. Black (the window before
+// its first frame) and a window manager's grey or white (shown for a moment
+// in a frame that grows before its window) are not the frame.
+bool Tinted(unsigned long pixel, const XImage& image) {
+    const unsigned r = Bright(pixel, image.red_mask), g = Bright(pixel, image.green_mask),
+                   b = Bright(pixel, image.blue_mask);
+    return r >= 0x78 && r > g && r > b;
+}
+
 int WaitForFrame(const char* name) {
     Display* display = XOpenDisplay(name);
     if (!display) return 1;
@@ -40,9 +50,9 @@ int WaitForFrame(const char* name) {
     // A bound that only guards against a hang: 30 s of 1 ms polls.
     for (int i = 0; i < 30000; ++i) {
         XImage* image = XGetImage(display, root, x, y, 1, 1, AllPlanes, ZPixmap);
-        const unsigned long pixel = image ? XGetPixel(image, 0, 0) : 0;
+        const bool tinted = image && Tinted(XGetPixel(image, 0, 0), *image);
         if (image) XDestroyImage(image);
-        if (pixel != 0) {
+        if (tinted) {
             XCloseDisplay(display);
             return 0;
         }
