@@ -10,6 +10,8 @@
 
 #include <SDL.h>
 
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -82,6 +84,17 @@ struct BackendEntry {
 // and SDL's window surface, which serves on every SDL video driver.
 extern const BackendEntry kBackends[];
 extern const int kBackendCount;
+
+// The back end named in QUORVEL_PRESENTER, or null when none is named.
+const char* BackendAskedFor();
+
+// Copies a frame drawn outside a back end's own memory into it, row by row:
+// where the window came to fit the frame only after it was drawn.
+inline void CopyFrameRows(const void* frame, int framePitch, void* to, int toPitch, size_t rowBytes, int rows) {
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(static_cast<char*>(to) + static_cast<std::ptrdiff_t>(y) * toPitch,
+                    static_cast<const char*>(frame) + static_cast<std::ptrdiff_t>(y) * framePitch, rowBytes);
+}
 
 std::unique_ptr<Backend> MakeShmDirectBackend(const ShowTarget& target, std::string* whyNot, bool* fault);
 std::unique_ptr<Backend> MakeShmScaledBackend(const ShowTarget& target, std::string* whyNot, bool* fault);

@@ -132,7 +132,7 @@ HRESULT DisplayObject::SetDisplayMode(DWORD dwWidth, DWORD dwHeight, DWORD dwBPP
     cover_ = std::make_unique<ScreenCover>(hwnd_, window_);
     cover_->Take();
     SDL_RaiseWindow(window_);
-    rgb565_ = ScreenStoresRgb565(window_);
+    rgb565_ = !StoresFrameLayout(format, false);
     run::DisplayTaken(*this);
     return DD_OK;
 }

@@ -15,12 +15,12 @@ namespace {
 // slow or nothing can show them): about a second of frames given up.
 constexpr int kSayAfterFailures = 2;
 
-const char* AskedFor() {
+} // namespace
+
+const char* BackendAskedFor() {
     const char* asked = std::getenv("QUORVEL_PRESENTER");
     return asked && *asked ? asked : nullptr;
 }
-
-} // namespace
 
 const BackendEntry kBackends[] = {
     {"direct", MakeShmDirectBackend},
@@ -91,7 +91,7 @@ void Presenter::Pick(const ShowTarget& target, const void* keepFor) {
     // frame has been shown by the new one.
     if (current_ && keepFor && current_->Holds(keepFor)) retired_ = std::move(current_);
     current_.reset();
-    const char* asked = AskedFor();
+    const char* asked = BackendAskedFor();
     std::string faults;
     auto tryEntry = [&](const BackendEntry& entry) {
         if (broken_.count(entry.name)) return false;

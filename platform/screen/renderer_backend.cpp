@@ -6,7 +6,6 @@
 // it by hand. Paced by the vertical sync unless SDL_RENDER_VSYNC=0.
 #include <SDL_syswm.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/screen/backend.h"
@@ -20,7 +19,7 @@ namespace {
 bool g_rendererIsSoftware = false;
 
 bool AskedByHand() {
-    const char* asked = std::getenv("QUORVEL_PRESENTER");
+    const char* asked = BackendAskedFor();
     return asked && std::strcmp(asked, "renderer") == 0;
 }
 

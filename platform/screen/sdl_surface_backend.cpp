@@ -4,8 +4,6 @@
 // flipping pair draws straight into it (one surface for both halves); else
 // the frame is scaled into it in the surface's own format, the bars written
 // once. Its update waits for the X server (XSync) after every frame.
-#include <cstring>
-
 #include "platform/present/frame_scaler.h"
 #include "platform/screen/backend.h"
 
@@ -49,13 +47,9 @@ public:
                 sent = SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
             }
         } else {
-            if (pixels != surface_->pixels) {
-                // Drawn before the window came to fit the frame.
-                const size_t rowBytes = static_cast<size_t>(frameWidth_) * 2;
-                for (int y = 0; y < frameHeight_; ++y)
-                    std::memcpy(static_cast<Uint8*>(surface_->pixels) + static_cast<ptrdiff_t>(y) * surface_->pitch,
-                                static_cast<const Uint8*>(pixels) + static_cast<ptrdiff_t>(y) * pitch, rowBytes);
-            }
+            if (pixels != surface_->pixels)
+                CopyFrameRows(pixels, pitch, surface_->pixels, surface_->pitch, static_cast<size_t>(frameWidth_) * 2,
+                              frameHeight_);
             sent = SDL_UpdateWindowSurface(window_);
         }
         if (sent != 0) return Break(std::string("SDL could not update the window surface: ") + SDL_GetError());

@@ -56,13 +56,9 @@ public:
         ShmWindowImages::Wait wait;
         uint8_t* next = images_->PairMemory(PairHalf::Next, &nextPitch, &wait);
         if (!next) return wait == ShmWindowImages::Wait::Slow ? Shown::NotNow : Break(images_->failure());
-        if (pixels != next) {
-            // The frame was drawn before the window came to fit it: the one
-            // copy this back end ever makes.
-            for (int y = 0; y < height_; ++y)
-                std::memcpy(next + static_cast<ptrdiff_t>(y) * nextPitch,
-                            static_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch, rowBytes_);
-        }
+        // The frame drawn before the window came to fit it: the one copy
+        // this back end ever makes.
+        if (pixels != next) CopyFrameRows(pixels, pitch, next, nextPitch, rowBytes_, height_);
         if (!images_->ShowNext(0, 0)) return Break(images_->failure());
         return Shown::Yes;
     }

@@ -4,9 +4,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 
-#include <cstring>
-
 #include "platform/x11/own_window.h"
+#include "platform/x11/shm_window_images.h"
 
 namespace platform {
 
@@ -14,9 +13,7 @@ bool XServerFeaturesOf(SDL_Window* window, XServerFeatures* features) {
     ::Display* display = nullptr;
     unsigned long xwindow = 0;
     if (!X11Of(window, &display, &xwindow)) return false;
-    const char* name = DisplayString(display);
-    const bool local = name && (name[0] == ':' || std::strncmp(name, "unix:", 5) == 0);
-    features->localSharedMemory = local && XShmQueryExtension(display);
+    features->localSharedMemory = SharedMemoryReaches(DisplayString(display)) && XShmQueryExtension(display);
     int opcode = 0, event = 0, error = 0;
     features->directRendering = XQueryExtension(display, "DRI3", &opcode, &event, &error) ||
                                 XQueryExtension(display, "DRI2", &opcode, &event, &error);

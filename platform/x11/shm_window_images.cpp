@@ -79,9 +79,6 @@ void Unwatch(Display* display) {
     }
 }
 
-// Shared memory reaches only a server on this machine.
-bool IsLocal(const char* name) { return name && (name[0] == ':' || std::strncmp(name, "unix:", 5) == 0); }
-
 bool LittleEndianHost() {
     const uint16_t one = 1;
     uint8_t first;
@@ -91,13 +88,17 @@ bool LittleEndianHost() {
 
 } // namespace
 
+bool SharedMemoryReaches(const char* displayName) {
+    return displayName && (displayName[0] == ':' || std::strncmp(displayName, "unix:", 5) == 0);
+}
+
 std::unique_ptr<ShmWindowImages> ShmWindowImages::Open(const char* displayName, unsigned long window,
                                                        std::string* whyNot) {
     auto refuse = [&](const char* why) {
         *whyNot = why;
         return nullptr;
     };
-    if (!IsLocal(displayName)) return refuse("the X display is not on this machine");
+    if (!SharedMemoryReaches(displayName)) return refuse("the X display is not on this machine");
     if (!window) return refuse("the window is not an X window");
     std::unique_ptr<ShmWindowImages> self(new ShmWindowImages);
     self->images_.reset(new Image[2]);

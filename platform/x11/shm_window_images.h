@@ -21,6 +21,10 @@ struct _XGC;
 
 namespace platform {
 
+// Whether shared memory reaches the X server of this display name: only a
+// server on this machine, reached by its local socket.
+bool SharedMemoryReaches(const char* displayName);
+
 class ShmWindowImages {
 public:
     // The images' pixel layout, as the window's visual stores it.
