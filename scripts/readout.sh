@@ -29,20 +29,15 @@ probe=$PWD/build/tests/e2e/readout_probe
 
 start_xserver "$screen"
 runtime=$(mktemp -d /tmp/quorvel-readout-XXXXXX)
-wmPid=""
 cleanup() {
-    [ -n "$wmPid" ] && kill "$wmPid" 2>/dev/null || true
+    [ -n "${OPENBOX_PID:-}" ] && kill "$OPENBOX_PID" 2>/dev/null || true
     stop_xserver
     rm -rf "$runtime"
 }
 trap cleanup EXIT
 export DISPLAY=$XSERVER_DISPLAY
 if ((wm)); then
-    openbox --sm-disable >/dev/null 2>&1 &
-    wmPid=$!
-    # Until openbox has announced itself (a bound that only guards a hang).
-    for _ in $(seq 300); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.05; done
-    sleep 0.5 # openbox announces itself a moment before it manages windows
+    start_openbox
 fi
 
 for run in $(seq "$runs"); do

@@ -32,17 +32,9 @@ ceiling_range() { # "lowest to highest" of numbers on stdin
 
 ceiling_load() { cut -d' ' -f1 /proc/loadavg; }
 
-# Until openbox manages windows (a bound that only guards against a hang).
-ceiling_start_openbox() {
-    openbox --sm-disable >/dev/null 2>&1 &
-    ceiling_wm_pid=$!
-    for _ in $(seq 300); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.05; done
-    sleep 0.5 # openbox announces itself a moment before it manages windows
-}
-
 ceiling_stop() {
-    [ -n "${ceiling_wm_pid:-}" ] && kill "$ceiling_wm_pid" 2>/dev/null && wait "$ceiling_wm_pid" 2>/dev/null
-    ceiling_wm_pid=""
+    [ -n "${OPENBOX_PID:-}" ] && kill "$OPENBOX_PID" 2>/dev/null && wait "$OPENBOX_PID" 2>/dev/null
+    OPENBOX_PID=""
     stop_xserver
 }
 
@@ -167,7 +159,7 @@ ceiling_main() {
         [ "$wm" = openbox ] && label="$screen openbox"
         start_xserver "$screen" || return 1
         export DISPLAY=$XSERVER_DISPLAY
-        [ "$wm" = openbox ] && ceiling_start_openbox
+        [ "$wm" = openbox ] && start_openbox
         for run in $(seq "$runs"); do
             load=$(ceiling_load)
             ceiling_bare "$seconds"

@@ -1,6 +1,7 @@
 # Sourced by scripts that need a private X server.
 #   start_xserver 640x480x16   # sets XSERVER_DISPLAY (":N") and XSERVER_PID
 #   stop_xserver
+#   start_openbox              # on $DISPLAY; sets OPENBOX_PID
 # Xvfb picks a free display number itself (-displayfd: only one server can
 # bind a number's socket) and writes it once it accepts clients; -noreset
 # keeps it from resetting, and refusing clients meanwhile, whenever its last
@@ -33,4 +34,13 @@ stop_xserver() {
         wait "$XSERVER_PID" 2>/dev/null || true
         XSERVER_PID=""
     fi
+}
+
+# Openbox on $DISPLAY, returning once it manages windows (a bound that only
+# guards against a hang).
+start_openbox() {
+    openbox --sm-disable >/dev/null 2>&1 &
+    OPENBOX_PID=$!
+    for _ in $(seq 300); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.05; done
+    sleep 0.5 # openbox announces itself a moment before it manages windows
 }
