@@ -10,9 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "tests/e2e/expected_frame.h"
 #include "tests/e2e/frame_watch.h"
@@ -20,6 +18,7 @@
 #include "tests/e2e/x_inspect.h"
 #include "tests/support/monotonic_clock.h"
 #include "tests/support/needs.h"
+#include "tests/support/process_stat.h"
 #include "tests/support/wait_until.h"
 
 namespace {
@@ -62,18 +61,9 @@ bool Near(uint32_t a, uint32_t b, int tolerance) {
 
 // User plus system CPU time of a process, in clock ticks.
 long CpuTicks(int pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    const size_t end = text.rfind(')');
-    if (end == std::string::npos) return -1;
-    std::istringstream fields(text.substr(end + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) utime = std::stol(field);
-        if (i == 15) stime = std::stol(field);
-    }
-    return utime + stime;
+    const std::vector<std::string> fields = testing_support::ProcessStatFields(pid);
+    if (fields.size() < 13) return -1;
+    return std::stol(fields[14 - 3]) + std::stol(fields[15 - 3]); // utime, stime
 }
 
 class DesktopTest : public e2e::ProgramTest {

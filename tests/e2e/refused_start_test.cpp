@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <ostream>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "tests/e2e/program_fixture.h"
 #include "tests/e2e/x_inspect.h"
 #include "tests/support/needs.h"
+#include "tests/support/process_stat.h"
 #include "tests/support/wait_until.h"
 
 namespace {
@@ -32,12 +32,10 @@ constexpr int kExitCannotRun = 1;
 
 // The state letter and parent of a process from /proc; false when it is gone.
 bool ProcessStatus(int pid, char* state, int* parent) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
-    const size_t end = text.rfind(')'); // the name in brackets may hold anything
-    if (end == std::string::npos || end + 4 >= text.size()) return false;
-    *state = text[end + 2];
-    *parent = std::atoi(text.c_str() + end + 4);
+    const std::vector<std::string> fields = testing_support::ProcessStatFields(pid);
+    if (fields.size() < 2) return false;
+    *state = fields[0][0];
+    *parent = std::atoi(fields[1].c_str());
     return true;
 }
 
