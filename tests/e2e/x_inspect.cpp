@@ -60,14 +60,8 @@ std::vector<uint32_t> XServer::Shot() const {
 uint32_t XServer::PixelAt(int x, int y) const {
     // One pixel, polled often: straight from the server rather than
     // through a whole screenshot.
-    XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image) return 0;
-    const uint32_t rgb = testing_support::PixelToRgb(static_cast<uint32_t>(XGetPixel(image, 0, 0)),
-                                                     static_cast<uint32_t>(image->red_mask),
-                                                     static_cast<uint32_t>(image->green_mask),
-                                                     static_cast<uint32_t>(image->blue_mask));
-    XDestroyImage(image);
-    return rgb;
+    const std::vector<uint32_t> pixel = Area(Rect{x, y, 1, 1});
+    return pixel.empty() ? 0 : pixel[0];
 }
 
 std::vector<uint32_t> XServer::Area(const Rect& rect) const {
