@@ -18,6 +18,11 @@ namespace {
 
 constexpr int kReadyWaitMs = kHangGuardMs;
 
+// "WxHxD", as Xvfb's -screen takes it.
+std::string ScreenName(const ScreenShape& shape) {
+    return std::to_string(shape.width) + "x" + std::to_string(shape.height) + "x" + std::to_string(shape.depth);
+}
+
 bool WindowManagerReady(::Display* display) {
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     Atom type = 0;
@@ -85,8 +90,6 @@ std::string XvfbServer::ServerSaid() const {
 }
 
 std::vector<std::string> XvfbServer::ServerCommand(const ScreenShape& shape) {
-    const std::string screen =
-        std::to_string(shape.width) + "x" + std::to_string(shape.height) + "x" + std::to_string(shape.depth);
     // No display number: the server takes the first one whose socket it can
     // bind, which only one server can do, and writes it on our pipe once it
     // accepts clients. -noreset: a client that connects while the server
@@ -97,7 +100,8 @@ std::vector<std::string> XvfbServer::ServerCommand(const ScreenShape& shape) {
     };
     if (!shape.xorgDummy) {
         if (!ProgramExists("Xvfb")) return refuse("Xvfb is not installed (Debian package xvfb)");
-        return {"Xvfb", "-displayfd", "1", "-noreset", "-nolisten", "tcp", "-nolisten", "unix", "-screen", "0", screen};
+        return {"Xvfb",      "-displayfd", "1",      "-noreset", "-nolisten", "tcp",
+                "-nolisten", "unix",       "-screen", "0",        ScreenName(shape)};
     }
     if (!ProgramExists("Xorg") || !std::ifstream("/usr/lib/xorg/modules/drivers/dummy_drv.so"))
         return refuse("Xorg's dummy driver is not installed (Debian package xserver-xorg-video-dummy)");
@@ -143,8 +147,6 @@ bool XvfbServer::Start(const ScreenShape& shape) {
     if (messages_.path().empty()) return Fail("no temporary folder for the server's messages");
     const std::vector<std::string> command = ServerCommand(shape);
     if (command.empty()) return false;
-    const std::string screen =
-        std::to_string(shape.width) + "x" + std::to_string(shape.height) + "x" + std::to_string(shape.depth);
     ChildOptions options;
     options.errorFile = messages_.Join("stderr");
     server_ = std::make_unique<ChildProcess>();
@@ -156,7 +158,7 @@ bool XvfbServer::Start(const ScreenShape& shape) {
                                        : command[0] + " gave no display number within " +
                                              std::to_string(kReadyWaitMs / 1000) + " s";
         server_.reset();
-        return Fail(what + " (screen " + screen + "), " + ServerSaid());
+        return Fail(what + " (screen " + ScreenName(shape) + "), " + ServerSaid());
     }
     display_ = ":" + number;
     ::Display* client = XOpenDisplay(display_.c_str());
