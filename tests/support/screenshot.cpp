@@ -27,6 +27,7 @@ enum Field {
 constexpr uint32_t kXwdVersion = 7;
 constexpr uint32_t kZPixmap = 2;
 constexpr size_t kColorEntrySize = 12;
+constexpr int kXwdAttempts = 3;
 
 // The channel under `mask` widened (or cut) to 8 bits.
 uint32_t Channel(uint32_t pixel, uint32_t mask) {
@@ -50,7 +51,14 @@ bool Screenshot::Take(const std::string& display) {
         failure_ = "xwd is not installed (Debian package x11-apps)";
         return false;
     }
-    if (RunCommand({"xwd", "-root", "-silent"}, {"DISPLAY=" + display}, kHangGuardMs, &data_) != 0) {
+    // Where windows of several visuals stand on the screen (SDL's windows
+    // take a DirectColor one), xwd walks the window tree, and a window that
+    // vanishes meanwhile (a message box, a window manager's frame) ends it
+    // with an X error. Another try sees the tree as it is then.
+    int status = -1;
+    for (int attempt = 0; attempt < kXwdAttempts && status != 0; ++attempt)
+        status = RunCommand({"xwd", "-root", "-silent"}, {"DISPLAY=" + display}, kHangGuardMs, &data_);
+    if (status != 0) {
         failure_ = "xwd failed on " + display;
         return false;
     }
