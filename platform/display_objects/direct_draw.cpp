@@ -9,20 +9,28 @@
 
 #include "platform/run/run_record.h"
 #include "platform/display_objects/display_objects.h"
-#include "platform/pixel_format/screen_format.h"
 #include "platform/sdl/native_surface.h"
 #include "platform/sdl/video.h"
+#include "platform/sdl/window_format.h"
 #include "platform/sdl/window_table.h"
 #include "platform/x11/own_window.h"
 
 namespace {
 
 bool IsRgbMasks(const DDPIXELFORMAT& f, bool* rgb565) {
-    if (!(f.dwFlags & DDPF_RGB) || f.dwRGBBitCount != 16 || f.dwBBitMask != 0x001F) return false;
-    if (f.dwRBitMask == 0xF800 && f.dwGBitMask == 0x07E0) *rgb565 = true;
-    else if (f.dwRBitMask == 0x7C00 && f.dwGBitMask == 0x03E0) *rgb565 = false;
-    else return false;
-    return true;
+    if (!(f.dwFlags & DDPF_RGB)) return false;
+    platform::ScreenFormat asked;
+    asked.bitsPerPixel = static_cast<int>(f.dwRGBBitCount);
+    asked.trueColour = true;
+    asked.redMask = f.dwRBitMask;
+    asked.greenMask = f.dwGBitMask;
+    asked.blueMask = f.dwBBitMask;
+    for (bool layout : {true, false}) {
+        if (!platform::StoresFrameLayout(asked, layout)) continue;
+        *rgb565 = layout;
+        return true;
+    }
+    return false;
 }
 
 // About one display refresh: long enough that a hidden window costs next to

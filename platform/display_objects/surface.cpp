@@ -4,8 +4,9 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/gdi/device_context.h"
 #include "platform/display_objects/display_objects.h"
+#include "platform/gdi/device_context.h"
+#include "platform/pixel_format/screen_format.h"
 
 namespace {
 
@@ -16,9 +17,10 @@ void FillPixelFormat(DDPIXELFORMAT* format, bool rgb565) {
     format->dwSize = sizeof(DDPIXELFORMAT);
     format->dwFlags = DDPF_RGB;
     format->dwRGBBitCount = 16;
-    format->dwRBitMask = rgb565 ? 0xF800 : 0x7C00;
-    format->dwGBitMask = rgb565 ? 0x07E0 : 0x03E0;
-    format->dwBBitMask = 0x001F;
+    const platform::ScreenFormat& layout = platform::FrameLayout(rgb565);
+    format->dwRBitMask = layout.redMask;
+    format->dwGBitMask = layout.greenMask;
+    format->dwBBitMask = layout.blueMask;
 }
 
 } // namespace

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "platform/x11/window_visual.h"
-
 namespace platform {
 
 namespace {
@@ -20,49 +18,10 @@ int ShiftOf(uint32_t mask, int bits) {
 
 } // namespace
 
-ScreenFormat ScreenFormatOfSdl(Uint32 sdlFormat) {
-    ScreenFormat f;
-    if (sdlFormat == SDL_PIXELFORMAT_UNKNOWN) return f;
-    f.bitsPerPixel = SDL_BYTESPERPIXEL(sdlFormat) * 8;
-    f.depth = SDL_BITSPERPIXEL(sdlFormat);
-    if (SDL_ISPIXELFORMAT_INDEXED(sdlFormat) || SDL_ISPIXELFORMAT_FOURCC(sdlFormat)) return f;
-    int bpp = 0;
-    Uint32 r = 0, g = 0, b = 0, a = 0;
-    if (!SDL_PixelFormatEnumToMasks(sdlFormat, &bpp, &r, &g, &b, &a)) return f;
-    f.trueColour = true;
-    f.redMask = r;
-    f.greenMask = g;
-    f.blueMask = b;
-    f.alphaMask = a;
-    return f;
-}
-
-bool ReadScreenFormat(SDL_Window* window, ScreenFormat* format) {
-    const Uint32 sdlFormat = SDL_GetWindowPixelFormat(window);
-    if (sdlFormat != SDL_PIXELFORMAT_UNKNOWN) {
-        *format = ScreenFormatOfSdl(sdlFormat);
-        return true;
-    }
-    XVisualFormat visual;
-    if (!XVisualFormatOf(window, &visual)) return false;
-    *format = ScreenFormat{};
-    format->bitsPerPixel = visual.bitsPerPixel;
-    format->depth = visual.depth;
-    format->trueColour = visual.trueColour;
-    format->redMask = visual.redMask;
-    format->greenMask = visual.greenMask;
-    format->blueMask = visual.blueMask;
-    return true;
-}
-
 bool StoresFrameLayout(const ScreenFormat& f, bool rgb565) {
-    if (!f.trueColour || f.bitsPerPixel != 16 || f.blueMask != 0x001F) return false;
-    return rgb565 ? f.redMask == 0xF800 && f.greenMask == 0x07E0 : f.redMask == 0x7C00 && f.greenMask == 0x03E0;
-}
-
-bool ScreenStoresRgb565(SDL_Window* window) {
-    ScreenFormat format;
-    return !(ReadScreenFormat(window, &format) && StoresFrameLayout(format, false));
+    const ScreenFormat& frame = FrameLayout(rgb565);
+    return f.trueColour && f.bitsPerPixel == 16 && f.redMask == frame.redMask && f.greenMask == frame.greenMask &&
+           f.blueMask == frame.blueMask;
 }
 
 bool OutputFormatFor(const ScreenFormat& f, present::OutputFormat* out, std::string* whyNot) {

@@ -1,9 +1,10 @@
-// What the window's pixels are, and the one check of whether frames can be
-// shown in them: asked by SetDisplayMode before it takes the screen, and by
-// the presenter's back ends before they write a pixel.
+// The one description of a window's pixels (the X visual's, SDL's, a
+// shared-memory image's or a Wayland buffer's, all read into this), the
+// frame's two 16-bit layouts spelled once, and the one check of whether
+// frames can be shown in a format: asked by SetDisplayMode before it takes
+// the screen, and by the presenter before a back end writes a pixel. How a
+// window's format is read is in sdl/window_format.h.
 #pragma once
-
-#include <SDL.h>
 
 #include <cstdint>
 #include <string>
@@ -25,17 +26,14 @@ struct ScreenFormat {
     bool operator!=(const ScreenFormat& o) const { return !(*this == o); }
 };
 
-// SDL's view of a pixel format; an unknown or indexed one is not true colour.
-ScreenFormat ScreenFormatOfSdl(Uint32 sdlFormat);
-// The window's format: SDL's where SDL knows it, else the X visual's (SDL
-// 2.26 does not know 10-bit channels). False when neither tells.
-bool ReadScreenFormat(SDL_Window* window, ScreenFormat* format);
+// The frame's own layouts: RGB565, or RGB555 (the top bit unused).
+constexpr ScreenFormat kRgb565{16, 16, true, 0xF800, 0x07E0, 0x001F, 0};
+constexpr ScreenFormat kRgb555{16, 15, true, 0x7C00, 0x03E0, 0x001F, 0};
+constexpr const ScreenFormat& FrameLayout(bool rgb565) { return rgb565 ? kRgb565 : kRgb555; }
+
 // The frame's own 16-bit layout, stored as the frame stores it: the window
-// can then hold the frame with no conversion.
+// can then hold the frame with no conversion (the depth does not matter).
 bool StoresFrameLayout(const ScreenFormat& format, bool rgb565);
-// The frame layout that suits the window: RGB555 on a 15-bit screen, RGB565
-// on every other.
-bool ScreenStoresRgb565(SDL_Window* window);
 // How the scaler writes this format: 16-bit RGB565/RGB555, or 32-bit words
 // with 8- or 10-bit channels in any order. False, with the reason in
 // `whyNot`, for anything else.

@@ -6,6 +6,7 @@
 // the surface's own format. Its update waits for the X server (XSync) after
 // every frame.
 #include "platform/presenter/backend_table.h"
+#include "platform/sdl/window_format.h"
 
 namespace platform {
 

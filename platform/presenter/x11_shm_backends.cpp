@@ -6,8 +6,8 @@
 //   scaler writes in the window's own format; the bars beside it are painted
 //   on the window by the server, once per back end and after an exposure.
 // Each reads the window's format from its X visual (the images' layout).
-#include "platform/pixel_format/screen_format.h"
 #include "platform/presenter/backend_table.h"
+#include "platform/sdl/window_format.h"
 #include "platform/x11/own_window.h"
 #include "platform/x11/shm_window_images.h"
 
@@ -24,17 +24,6 @@ std::unique_ptr<ShmWindowImages> OpenImages(const ShowTarget& target, BackendMak
         ShmWindowImages::Open(XDisplayNameOf(target.window).c_str(), target.native.surface, &making->whyNot);
     if (!images) making->fault = true;
     return images;
-}
-
-ScreenFormat FormatOf(const ShmWindowImages::Layout& layout) {
-    ScreenFormat f;
-    f.bitsPerPixel = layout.bitsPerPixel;
-    f.depth = layout.depth;
-    f.trueColour = true;
-    f.redMask = layout.redMask;
-    f.greenMask = layout.greenMask;
-    f.blueMask = layout.blueMask;
-    return f;
 }
 
 class ShmDirect final : public Backend {
@@ -71,7 +60,7 @@ private:
 class ShmScaled final : public Backend {
 public:
     ShmScaled(std::unique_ptr<ShmWindowImages> images, const ShowTarget& target) : images_(std::move(images)) {
-        canvas_.format = FormatOf(images_->layout());
+        canvas_.format = images_->layout();
         canvas_.width = target.width;
         canvas_.height = target.height;
         canvas_.wholeWindow = false; // the server paints the bars
@@ -129,7 +118,7 @@ std::unique_ptr<Backend> MakeShmDirectBackend(const ShowTarget& target, BackendM
     }
     std::unique_ptr<ShmWindowImages> images = OpenImages(target, making);
     if (!images) return nullptr;
-    if (!StoresFrameLayout(FormatOf(images->layout()), target.frameRgb565)) {
+    if (!StoresFrameLayout(images->layout(), target.frameRgb565)) {
         making->whyNot = "the window's images are not in the frame's layout";
         return nullptr;
     }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/presenter/window_presenter.h"
-#include "platform/pixel_format/screen_format.h"
+#include "platform/sdl/window_format.h"
 #include "tests/present/reference_scaler.h"
 
 namespace {
