@@ -12,6 +12,7 @@
 #include "platform/ddraw_api.h"
 #include "platform/pair_half.h"
 #include "platform/presenter/window_presenter.h"
+#include "platform/run/run_record.h"
 #include "platform/placement/screen_cover.h"
 
 namespace platform {
@@ -73,7 +74,7 @@ private:
     bool hasColorKey_ = false;
 };
 
-class DisplayObject final : public IDirectDraw, public IDirectDraw4 {
+class DisplayObject final : public IDirectDraw, public IDirectDraw4, public run::ShownDisplay {
 public:
     DisplayObject() = default;
     ~DisplayObject();
@@ -101,15 +102,15 @@ public:
     void* PairMemory(PairHalf half, int width, int height, bool rgb565, int* pitch);
     void Forget(Surface* surface);
     // The presenter's back end that took the last flip ("none" before).
-    const char* PresenterName() const { return presenter_ ? presenter_->BackendName() : "none"; }
+    const char* PresenterName() const override { return presenter_ ? presenter_->BackendName() : "none"; }
     bool IsWindowMemory(const void* memory) const;
 
     // For the run's summary: the screen as the window covers it, its size
     // in pixels and its bits of colour (24 for 32-bit pixels on a 24-bit
     // screen, 30 for 10-bit channels); zeros once the window is gone.
-    void ScreenShape(int* width, int* height, int* depth) const;
+    void ScreenShape(int* width, int* height, int* depth) const override;
     // The 16-bit layout the program is given.
-    bool ScreenRgb565() const { return rgb565_; }
+    bool ScreenRgb565() const override { return rgb565_; }
 
 private:
     static void OnWindowGone(void* self);

@@ -1,5 +1,8 @@
 #include "platform/placement/monitor_choice.h"
 
+#include "platform/sdl/video.h"
+#include "platform/win32_api.h"
+
 namespace platform {
 
 namespace {
@@ -28,6 +31,18 @@ bool ListMonitors(SDL_Window* window, std::vector<MonitorRect>* monitors, bool* 
     return *fromRandr || SdlMonitors(monitors, hasPointer, pointerX, pointerY);
 }
 
+// The primary monitor's size (the first monitor's where none is primary).
+bool PrimaryMonitorSize(int* width, int* height) {
+    std::vector<MonitorRect> monitors;
+    bool hasPointer = false, fromRandr = false;
+    int x = 0, y = 0;
+    if (!ListMonitors(nullptr, &monitors, &hasPointer, &x, &y, &fromRandr)) return false;
+    const int primary = ChooseMonitor(monitors, false, 0, 0);
+    *width = monitors[static_cast<size_t>(primary)].width;
+    *height = monitors[static_cast<size_t>(primary)].height;
+    return true;
+}
+
 } // namespace
 
 int ChooseMonitor(const std::vector<MonitorRect>& monitors, bool hasPointer, int pointerX, int pointerY) {
@@ -53,15 +68,14 @@ bool FindMonitorToCover(SDL_Window* window, CoveredMonitor* monitor) {
     return true;
 }
 
-bool PrimaryMonitorSize(int* width, int* height) {
-    std::vector<MonitorRect> monitors;
-    bool hasPointer = false, fromRandr = false;
-    int x = 0, y = 0;
-    if (!ListMonitors(nullptr, &monitors, &hasPointer, &x, &y, &fromRandr)) return false;
-    const int primary = ChooseMonitor(monitors, false, 0, 0);
-    *width = monitors[static_cast<size_t>(primary)].width;
-    *height = monitors[static_cast<size_t>(primary)].height;
-    return true;
-}
-
 } // namespace platform
+
+int GetSystemMetrics(int nIndex) {
+    if (nIndex != SM_CXSCREEN && nIndex != SM_CYSCREEN) return 0;
+    if (!platform::EnsureVideo()) return 0;
+    // The primary monitor's size, as on the platform: one monitor of a
+    // screen split into several, not the whole screen.
+    int width = 0, height = 0;
+    if (!platform::PrimaryMonitorSize(&width, &height)) return 0;
+    return nIndex == SM_CXSCREEN ? width : height;
+}

@@ -1,7 +1,7 @@
 // Which monitor the program covers: the one the pointer is on at start, else
 // the primary, else the first. Monitors come from RandR 1.5 where the X
 // server has it (it lists a screen split into monitors as such), else from
-// SDL's displays.
+// SDL's displays. GetSystemMetrics gives the primary monitor's size.
 #pragma once
 
 #include <SDL.h>
@@ -24,7 +24,5 @@ struct CoveredMonitor {
 
 // The monitor to cover for `window`, or before any window exists (null).
 bool FindMonitorToCover(SDL_Window* window, CoveredMonitor* monitor);
-// The primary monitor's size (the first monitor's where none is primary).
-bool PrimaryMonitorSize(int* width, int* height);
 
 } // namespace platform

@@ -1,8 +1,9 @@
 #include "platform/placement/screen_cover.h"
 
+#include "platform/sdl/cursor.h"
+#include "platform/sdl/native_surface.h"
 #include "platform/sdl/window_look.h"
 #include "platform/sdl/window_table.h"
-#include "platform/sdl/native_surface.h"
 #include "platform/x11/own_window.h"
 
 namespace {

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <ctime>
 
-#include "platform/display_objects/display_objects.h"
 #include "platform/win32_api.h"
 
 namespace {
@@ -33,7 +32,7 @@ void RestartClock() {
     g_record.cpuStartMs = ProcessCpuMs();
 }
 
-void NoteScreen(const platform::DisplayObject& display) {
+void NoteScreen(const platform::run::ShownDisplay& display) {
     platform::run::ScreenShown& screen = g_record.screen;
     display.ScreenShape(&screen.width, &screen.height, &screen.depth);
     screen.rgb565 = display.ScreenRgb565();
@@ -48,14 +47,14 @@ void SetTimeLimit(double seconds) {
     g_record.limitMs = seconds > 0 ? static_cast<uint64_t>(std::ceil(seconds * 1000.0)) : 0;
 }
 
-void DisplayTaken(const DisplayObject& display) {
+void DisplayTaken(const ShownDisplay& display) {
     if (g_record.taken) return; // once per run: a second call must not restart its clock
     g_record.taken = true;
     RestartClock();
     NoteScreen(display);
 }
 
-void FrameShown(const DisplayObject& display) {
+void FrameShown(const ShownDisplay& display) {
     if (!g_record.frameShown) {
         g_record.frameShown = true;
         RestartClock();

@@ -1,8 +1,8 @@
-// The cursor's display count: shown while it is zero or more.
+#include "platform/sdl/cursor.h"
+
 #include <SDL.h>
 
 #include "platform/sdl/video.h"
-#include "platform/sdl/window_look.h"
 #include "platform/win32_api.h"
 
 namespace {

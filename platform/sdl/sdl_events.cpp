@@ -1,10 +1,11 @@
-// SDL events, caught signals and a timed end as window messages.
+#include "platform/sdl/sdl_events.h"
+
 #include <SDL.h>
 
+#include "platform/messages/message_queue.h"
 #include "platform/posix/close_signals.h"
 #include "platform/run/run_record.h"
 #include "platform/sdl/keys.h"
-#include "platform/sdl/message_queue.h"
 #include "platform/sdl/video.h"
 #include "platform/sdl/window_table.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/posix/close_signals.h"
-#include "platform/sdl/window_look.h"
+#include "platform/sdl/cursor.h"
 #include "platform/sdl/window_table.h"
 #include "platform/x11/foreign_window.h"
 

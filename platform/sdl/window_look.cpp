@@ -1,5 +1,6 @@
 #include "platform/sdl/window_look.h"
 
+#include "platform/sdl/stock_objects.h"
 #include "platform/x11/own_window.h"
 
 namespace platform {

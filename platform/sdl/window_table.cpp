@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/messages/message_queue.h"
 #include "platform/posix/close_signals.h"
-#include "platform/sdl/message_queue.h"
 
 namespace {
 
@@ -64,14 +64,16 @@ void RemoveWindow(Window* window) {
     SetCloseTargetsExist(!g_windows.empty());
 }
 
+void DiscardWindow(Window* window) {
+    std::unique_ptr<Window> owned(window);
+    RemoveWindow(window);
+    DropMessagesFor(HandleOf(window));
+    if (window->onDestroy) window->onDestroy(window->onDestroyContext);
+    if (window->sdl) SDL_DestroyWindow(window->sdl);
+}
+
 void DestroyAllWindowsSilently() {
-    while (!g_windows.empty()) {
-        std::unique_ptr<Window> window(g_windows.back());
-        RemoveWindow(window.get());
-        DropMessagesFor(HandleOf(window.get()));
-        if (window->onDestroy) window->onDestroy(window->onDestroyContext);
-        if (window->sdl) SDL_DestroyWindow(window->sdl);
-    }
+    while (!g_windows.empty()) DiscardWindow(g_windows.back());
 }
 
 LRESULT SendToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -42,6 +42,9 @@ Window* WindowOfSdlId(unsigned int id);
 std::vector<HWND> OwnWindowHandles();
 void AddWindow(Window* window);
 void RemoveWindow(Window* window);
+// Takes a window away for good: out of the table, its queued messages
+// dropped, whoever draws into it told, its SDL window and record gone.
+void DiscardWindow(Window* window);
 // Destroys every window without messages (the end of the process, or a video
 // shutdown), the way the system takes them away.
 void DestroyAllWindowsSilently();

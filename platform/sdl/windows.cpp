@@ -5,8 +5,6 @@
 #include <string>
 
 #include "platform/posix/last_error.h"
-#include "platform/placement/monitor_choice.h"
-#include "platform/sdl/message_queue.h"
 #include "platform/sdl/video.h"
 #include "platform/sdl/window_look.h"
 #include "platform/sdl/window_table.h"
@@ -19,10 +17,8 @@ constexpr DWORD kErrorCannotFindClass = 1407;
 constexpr DWORD kErrorInvalidWindowHandle = 1400;
 constexpr DWORD kErrorInvalidParameter = 87;
 
-// Stock objects and system cursors are fixed, never-freed handles: only
-// their identity matters to the program.
-constexpr int kStockObjectCount = 20;
-char g_stockObjects[kStockObjectCount];
+// System cursors are fixed, never-freed handles: only their identity
+// matters to the program.
 char g_arrowCursor;
 
 constexpr uintptr_t kFirstSystemCursor = 32512;
@@ -30,19 +26,6 @@ constexpr uintptr_t kLastSystemCursor = 32651;
 
 } // namespace
 
-namespace platform {
-
-bool StockBrushColour(HBRUSH brush, uint8_t rgb[3]) {
-    // White, light grey, grey, dark grey and black brushes come first among
-    // the stock objects; the null brush follows and paints nothing.
-    static const uint8_t kGreys[] = {255, 192, 128, 64, 0};
-    const auto* object = reinterpret_cast<const char*>(brush);
-    if (object < g_stockObjects || object >= g_stockObjects + sizeof kGreys) return false;
-    rgb[0] = rgb[1] = rgb[2] = kGreys[object - g_stockObjects];
-    return true;
-}
-
-} // namespace platform
 
 WORD RegisterClassA(const WNDCLASSA* lpWndClass) {
     if (!lpWndClass || !lpWndClass->lpszClassName || !lpWndClass->lpfnWndProc) {
@@ -66,20 +49,6 @@ HCURSOR LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
     return reinterpret_cast<HCURSOR>(&g_arrowCursor);
 }
 
-HGDIOBJ GetStockObject(int i) {
-    if (i < 0 || i >= kStockObjectCount) return nullptr;
-    return &g_stockObjects[i];
-}
-
-int GetSystemMetrics(int nIndex) {
-    if (nIndex != SM_CXSCREEN && nIndex != SM_CYSCREEN) return 0;
-    if (!platform::EnsureVideo()) return 0;
-    // The primary monitor's size, as on the platform: one monitor of a
-    // screen split into several, not the whole screen.
-    int width = 0, height = 0;
-    if (!platform::PrimaryMonitorSize(&width, &height)) return 0;
-    return nIndex == SM_CXSCREEN ? width : height;
-}
 
 HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
                      int nWidth, int nHeight, HWND, HMENU, HINSTANCE, void*) {
@@ -163,10 +132,6 @@ BOOL DestroyWindow(HWND hWnd) {
     if (window->sdl) SDL_HideWindow(window->sdl);
     // The window still exists while its procedure handles WM_DESTROY.
     platform::SendToWindow(hWnd, WM_DESTROY, 0, 0);
-    platform::RemoveWindow(window);
-    platform::DropMessagesFor(hWnd);
-    if (window->onDestroy) window->onDestroy(window->onDestroyContext);
-    if (window->sdl) SDL_DestroyWindow(window->sdl);
-    delete window;
+    platform::DiscardWindow(window);
     return TRUE;
 }

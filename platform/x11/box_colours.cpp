@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/x11/x_plumbing.h"
+
 namespace {
 
 struct Wanted {
@@ -28,7 +30,7 @@ constexpr Wanted kColours[] = {
 namespace platform {
 
 BoxColours::BoxColours() {
-    display_ = XOpenDisplay(nullptr);
+    display_ = OpenPrivateConnection();
     if (!display_) return;
     const int screen = DefaultScreen(display_);
     const Colormap map = DefaultColormap(display_, screen);

@@ -5,17 +5,19 @@
 #include <X11/Xutil.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "platform/x11/ignored_errors.h"
+#include "platform/x11/x_errors.h"
+#include "platform/x11/x_plumbing.h"
 
 namespace {
 
 ::Display* g_display = nullptr;
 
 ::Display* Connection() {
-    if (!g_display) g_display = XOpenDisplay(nullptr);
+    if (!g_display) g_display = platform::OpenPrivateConnection();
     return g_display;
 }
 
@@ -54,54 +56,19 @@ Window Search(::Display* display, Window parent, const char* className, const ch
     return found;
 }
 
-bool HasAtomInList(::Display* display, Window window, Atom property, Atom wanted) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) !=
-            Success ||
-        !data)
-        return false;
-    bool found = false;
-    if (format == 32) {
-        const auto* atoms = reinterpret_cast<const Atom*>(data);
-        for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == wanted;
-    }
-    XFree(data);
-    return found;
-}
-
 bool InIconicState(::Display* display, Window window) {
-    constexpr long kIconicState = 3;
-    const Atom wmState = XInternAtom(display, "WM_STATE", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool iconic = false;
-    if (XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type, &format, &count, &after, &data) ==
-            Success &&
-        data) {
-        if (format == 32 && count >= 1) iconic = reinterpret_cast<const long*>(data)[0] == kIconicState;
-        XFree(data);
-    }
-    if (iconic) return true;
-    return HasAtomInList(display, window, XInternAtom(display, "_NET_WM_STATE", False),
-                         XInternAtom(display, "_NET_WM_STATE_HIDDEN", False));
+    constexpr unsigned long kIconicState = 3;
+    const std::vector<unsigned long> state =
+        platform::PropertyLongs(display, window, "WM_STATE", XInternAtom(display, "WM_STATE", False), 2);
+    if (!state.empty() && state[0] == kIconicState) return true;
+    const std::vector<unsigned long> netState = platform::PropertyLongs(display, window, "_NET_WM_STATE", XA_ATOM, 64);
+    const Atom hidden = XInternAtom(display, "_NET_WM_STATE_HIDDEN", False);
+    return std::find(netState.begin(), netState.end(), hidden) != netState.end();
 }
 
 bool WindowManagerRuns(::Display* display) {
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                           &after, &data) != Success)
-        return false;
-    if (data) XFree(data);
-    return count > 0;
+    return !platform::PropertyLongs(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1)
+                .empty();
 }
 
 // Restores an iconic window and brings it to the front: window managers act
@@ -109,14 +76,8 @@ bool WindowManagerRuns(::Display* display) {
 // stealing prevention lets it through); without one, XMapRaised maps and
 // raises the window itself and the focus is handed over directly.
 void Activate(::Display* display, Window window) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 2;
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    constexpr long kFromPager = 2;
+    platform::SendClientMessage(display, window, "_NET_ACTIVE_WINDOW", {kFromPager, CurrentTime});
     XMapRaised(display, window);
     if (!WindowManagerRuns(display)) {
         XSync(display, False);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/x11/own_window.h"
+#include "platform/x11/x_plumbing.h"
 
 namespace platform {
 
@@ -51,7 +52,7 @@ bool XMonitorsOfDefaultDisplay(std::vector<MonitorRect>* monitors, int* pointerX
     if (!driver || std::strcmp(driver, "x11") != 0) return false;
     // A connection of its own for one question: no window exists yet to
     // borrow SDL's.
-    ::Display* display = XOpenDisplay(nullptr);
+    ::Display* display = OpenPrivateConnection();
     if (!display) return false;
     const bool read = ReadMonitors(display, DefaultRootWindow(display), monitors, pointerX, pointerY, hasPointer);
     XCloseDisplay(display);
@@ -64,14 +65,7 @@ void RequestFullScreenMonitor(SDL_Window* window, int index) {
     if (!X11Of(window, &display, &xwindow) || index < 0) return;
     // Top, bottom, left and right edges all on the one monitor; the last
     // word says the request comes from an application.
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = xwindow;
-    event.xclient.message_type = XInternAtom(display, "_NET_WM_FULLSCREEN_MONITORS", False);
-    event.xclient.format = 32;
-    for (int i = 0; i < 4; ++i) event.xclient.data.l[i] = index;
-    event.xclient.data.l[4] = 1;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    SendClientMessage(display, xwindow, "_NET_WM_FULLSCREEN_MONITORS", {index, index, index, index, 1});
     XFlush(display);
 }
 

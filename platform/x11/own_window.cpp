@@ -7,9 +7,9 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <vector>
 
-#include "platform/x11/ignored_errors.h"
+#include "platform/x11/x_errors.h"
+#include "platform/x11/x_plumbing.h"
 
 namespace platform {
 
@@ -54,23 +54,6 @@ bool PixelOf(::Display* display, const XWindowAttributes& attributes, uint8_t re
     if (!XAllocColor(display, attributes.colormap, &colour)) return false;
     *pixel = colour.pixel;
     return true;
-}
-
-// The window property `name` of `window` as a list of 32-bit values.
-std::vector<unsigned long> LongsOf(::Display* display, ::Window window, const char* name, Atom type) {
-    std::vector<unsigned long> values;
-    Atom actualType = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False, type, &actualType,
-                           &format, &count, &after, &data) == Success &&
-        data) {
-        // Xlib hands 32-bit items out as longs.
-        if (format == 32) values.assign(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + count);
-        XFree(data);
-    }
-    return values;
 }
 
 } // namespace
@@ -118,16 +101,7 @@ void RequestFullScreenState(SDL_Window* window) {
                         reinterpret_cast<const unsigned char*>(&fullScreen), 1);
     } else {
         constexpr long kAdd = 1, kFromApplication = 1;
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = xwindow;
-        event.xclient.message_type = state;
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = kAdd;
-        event.xclient.data.l[1] = static_cast<long>(fullScreen);
-        event.xclient.data.l[3] = kFromApplication;
-        XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-                   &event);
+        SendClientMessage(display, xwindow, "_NET_WM_STATE", {kAdd, static_cast<long>(fullScreen), 0, kFromApplication});
     }
     XFlush(display);
 }
@@ -141,10 +115,10 @@ bool WindowManagerDoesFullScreen(SDL_Window* window) {
     // property behind.
     const ::Window root = DefaultRootWindow(display);
     IgnoredErrors stale(display);
-    const std::vector<unsigned long> check = LongsOf(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
-    if (check.size() != 1 || LongsOf(display, check[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) != check) return false;
+    const std::vector<unsigned long> check = PropertyLongs(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    if (check.size() != 1 || PropertyLongs(display, check[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) != check) return false;
     const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
-    const std::vector<unsigned long> supported = LongsOf(display, root, "_NET_SUPPORTED", XA_ATOM);
+    const std::vector<unsigned long> supported = PropertyLongs(display, root, "_NET_SUPPORTED", XA_ATOM);
     return std::find(supported.begin(), supported.end(), fullScreen) != supported.end();
 }
 

@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/x11/x_errors.h"
+#include "platform/x11/x_plumbing.h"
+
 namespace platform {
 
 struct ShmWindowImages::Image {
@@ -27,57 +30,6 @@ namespace {
 // not shown this time (the program stays responsive to its messages); the
 // next frame waits again.
 constexpr int kSlowServerMs = 1000;
-
-// Xlib has one error handler for the whole process: ours notes errors on our
-// connections and hands every other one to the handler it replaced.
-struct Watched {
-    Display* display = nullptr;
-    bool* failed = nullptr;
-    int* errorCode = nullptr;
-};
-Watched g_watched[4];
-XErrorHandler g_previousHandler = nullptr;
-bool g_handlerInstalled = false;
-
-int OnError(Display* display, XErrorEvent* event) {
-    for (Watched& w : g_watched) {
-        if (w.display == display) {
-            *w.failed = true;
-            *w.errorCode = event->error_code;
-            return 0;
-        }
-    }
-    return g_previousHandler ? g_previousHandler(display, event) : 0;
-}
-
-bool Watch(Display* display, bool* failed, int* errorCode) {
-    for (Watched& w : g_watched) {
-        if (!w.display) {
-            w = Watched{display, failed, errorCode};
-            if (!g_handlerInstalled) {
-                g_previousHandler = XSetErrorHandler(OnError);
-                g_handlerInstalled = true;
-            }
-            return true;
-        }
-    }
-    return false;
-}
-
-void Unwatch(Display* display) {
-    bool any = false;
-    for (Watched& w : g_watched) {
-        if (w.display == display) w = Watched{};
-        any = any || w.display;
-    }
-    if (!any && g_handlerInstalled) {
-        // Give the handler back only if nobody replaced ours meanwhile.
-        XErrorHandler current = XSetErrorHandler(g_previousHandler);
-        if (current != OnError) XSetErrorHandler(current);
-        g_handlerInstalled = false;
-        g_previousHandler = nullptr;
-    }
-}
 
 bool LittleEndianHost() {
     const uint16_t one = 1;
@@ -102,9 +54,9 @@ std::unique_ptr<ShmWindowImages> ShmWindowImages::Open(const char* displayName, 
     if (!window) return refuse("the window is not an X window");
     std::unique_ptr<ShmWindowImages> self(new ShmWindowImages);
     self->images_.reset(new Image[2]);
-    self->display_ = XOpenDisplay(displayName);
+    self->display_ = OpenPrivateConnection(displayName);
     if (!self->display_) return refuse("a second connection to the X display was refused");
-    if (!Watch(self->display_, &self->failed_, &self->errorCode_)) return refuse("too many X connections are watched");
+    WatchErrors(self->display_, &self->failed_, &self->errorCode_);
     if (!XShmQueryExtension(self->display_)) return refuse("the X server has no MIT-SHM extension");
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(self->display_, window, &attributes) || self->failed_)
@@ -141,7 +93,7 @@ ShmWindowImages::~ShmWindowImages() {
     for (Image* image = &images_[0]; image != &images_[2]; ++image) DropImage(image);
     if (gc_) XFreeGC(display_, gc_);
     XCloseDisplay(display_);
-    Unwatch(display_);
+    UnwatchErrors(display_);
 }
 
 bool ShmWindowImages::MakeImage(Image* image, int width, int height) {

@@ -78,16 +78,18 @@ protected:
         setup.table = platform::BackendTable{kTable, 4};
         setup.asked = asked;
         setup.say = [this](const std::string& line) { said_.push_back(line); };
-        presenter_ = std::make_unique<platform::Presenter>(
-            [this](int w, int h, bool rgb565) {
-                ShowTarget t = window_;
-                t.frameWidth = w;
-                t.frameHeight = h;
-                t.frameRgb565 = rgb565;
-                return t;
-            },
-            std::move(setup));
+        presenter_ = std::make_unique<platform::Presenter>(Window(), std::move(setup));
         return *presenter_;
+    }
+    // The made-up window as it is now, for frames of the shape asked.
+    platform::Presenter::ReadTarget Window() {
+        return [this](int w, int h, bool rgb565) {
+            ShowTarget t = window_;
+            t.frameWidth = w;
+            t.frameHeight = h;
+            t.frameRgb565 = rgb565;
+            return t;
+        };
     }
     bool Frame() { return presenter_->Present(frame_.data(), 8, 4, 3, true); }
     std::string Said() const {
@@ -249,13 +251,7 @@ TEST_F(PresenterChoice, TheMemoryBackEndHoldsTheFlippingPair) {
     platform::Presenter::Setup setup;
     setup.asked = "memory";
     setup.say = [this](const std::string& line) { said_.push_back(line); };
-    platform::Presenter presenter([this](int w, int h, bool rgb565) {
-        ShowTarget t = window_;
-        t.frameWidth = w;
-        t.frameHeight = h;
-        t.frameRgb565 = rgb565;
-        return t;
-    }, setup);
+    platform::Presenter presenter(Window(), setup);
     int pitch = 0;
     auto* next = static_cast<uint16_t*>(presenter.PairMemory(PairHalf::Next, 4, 3, true, &pitch));
     ASSERT_NE(next, nullptr);
@@ -333,13 +329,7 @@ TEST_F(PresenterChoice, ScaledFramesGetTheBarsOncePerBuffer) {
         setup.asked = "";
         window_.width = 6;
         window_.height = 3;
-        platform::Presenter presenter([this](int w, int h, bool rgb565) {
-            ShowTarget t = window_;
-            t.frameWidth = w;
-            t.frameHeight = h;
-            t.frameRgb565 = rgb565;
-            return t;
-        }, setup);
+        platform::Presenter presenter(Window(), setup);
         // A 4x3 frame in a 6x3 window: one pixel wide bars left and right,
         // the frame itself unscaled between them.
         const std::vector<uint16_t> frame = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
