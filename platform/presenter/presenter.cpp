@@ -45,7 +45,7 @@ void Presenter::Repaint() {
 
 Backend* Presenter::Ready(int width, int height, bool rgb565, const void* keepFor) {
     const ShowTarget now = readTarget_(width, height, rgb565);
-    if (!current_ || now != target_) Pick(now, keepFor);
+    if ((!current_ && !nothingServes_) || now != target_) Pick(now, keepFor);
     return current_.get();
 }
 
@@ -92,6 +92,7 @@ void Presenter::Pick(const ShowTarget& target, const void* keepFor) {
     std::string faults;
     bool found = false;
     for (size_t i = 0; !found && i < order.size(); ++i) found = TryMaking(order[i], target, &faults);
+    nothingServes_ = !found;
     // Making a renderer can make the X window anew: the target is what the
     // window is now.
     target_ = readTarget_(target.frameWidth, target.frameHeight, target.frameRgb565);

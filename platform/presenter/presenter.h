@@ -1,8 +1,9 @@
 // Puts finished 16-bit frames on a window through one of the back ends in
 // backend_table.h: the first that can show the frame on the window as it is
 // now. It picks again whenever the window is made anew, the window's size or
-// the frame's shape changes, or the back end breaks; a back end that broke
-// is not tried again until the window or frame changes. When it falls back
+// the frame's shape changes, or the back end breaks; a back end that broke,
+// or a window that none could serve, is not tried again until the window or
+// frame changes. When it falls back
 // for a real fault (no MIT-SHM, a refused segment, an X error, a renderer
 // that draws on the processor), one line on stderr says which back end it
 // took and why; a frame that cannot be shown is said once, too.
@@ -73,6 +74,9 @@ private:
     // to its successor; dropped once that frame is shown.
     std::unique_ptr<Backend> retired_;
     std::set<std::string> broken_; // for the current target
+    // Nothing could show the current target: asked again only once it
+    // changes, not at every frame (a back end's trial can cost a connection).
+    bool nothingServes_ = false;
     std::set<std::string> said_;   // each line once
     int failedInARow_ = 0;
 };

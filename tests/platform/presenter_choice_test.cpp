@@ -177,7 +177,7 @@ TEST_F(PresenterChoice, ABrokenBackEndIsLeftForTheNextAndTriedAgainOnANewTarget)
 }
 
 TEST_F(PresenterChoice, EverythingBrokenShowsNothingAndSaysSoOnce) {
-    for (Script& s : g_scripts) s.shows = {Shown::Broken, Shown::Broken};
+    for (Script& s : g_scripts) s.shows = {Shown::Broken};
     g_scripts[2].makes = false;
     g_scripts[2].fault = true;
     Make();
@@ -186,6 +186,11 @@ TEST_F(PresenterChoice, EverythingBrokenShowsNothingAndSaysSoOnce) {
     EXPECT_STREQ(presenter_->BackendName(), "none");
     EXPECT_EQ(Said(), "one stopped: it fell over\ntwo stopped: it fell over\n"
                       "no way to show frames on this window (three: three cannot)\n");
+    EXPECT_EQ(g_scripts[2].made, 1) << "tried again while the window stayed as it was";
+    // Once the window changes, everything is tried again.
+    window_.height = 700;
+    EXPECT_TRUE(Frame());
+    EXPECT_STREQ(presenter_->BackendName(), "one");
 }
 
 TEST_F(PresenterChoice, ASlowBackEndIsKeptAndSaidOnce) {
@@ -213,9 +218,9 @@ TEST_F(PresenterChoice, ANamedListMeansOnlyThoseInItsOrder) {
         {" two , three", WindowSystem::X11, false, "two", {0, 1, 0, 0}, ""},
         {"three,four", WindowSystem::X11, false, "four", {0, 0, 1, 1},
          "showing frames through four (three: three cannot)\n"},
-        // Where none serves, each frame asks again (the window may have come
-        // to suit one), and the line is said once.
-        {"three", WindowSystem::X11, false, "none", {0, 0, 2, 0},
+        // Where none serves, it is said once, and nothing is tried again
+        // while the window stays as it is.
+        {"three", WindowSystem::X11, false, "none", {0, 0, 1, 0},
          "none of the back ends in QUORVEL_PRESENTER=three can show frames on this window (three: three cannot)\n"},
         {"one,two", WindowSystem::Wayland, true, "none", {0, 0, 0, 0},
          "none of the back ends in QUORVEL_PRESENTER=one,two can show frames on this window (one: it serves no "
