@@ -1,7 +1,5 @@
 #include "platform/placement/monitor_choice.h"
 
-#include <cstring>
-
 #include "platform/sdl/video.h"
 #include "platform/win32_api.h"
 
@@ -21,12 +19,8 @@ bool SdlMonitors(std::vector<MonitorRect>* monitors, bool* hasPointer, int* poin
         SDL_Rect r{};
         if (SDL_GetDisplayBounds(i, &r) == 0) monitors->push_back(MonitorRect{r.x, r.y, r.w, r.h, i == 0});
     }
-    // SDL asks the X server where the pointer is; on other window systems
-    // (Wayland) it knows only where the pointer last was over one of its
-    // windows, which is nowhere at start: the primary is taken there.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    *hasPointer = driver && std::strcmp(driver, "x11") == 0;
-    if (*hasPointer) SDL_GetGlobalMouseState(pointerX, pointerY);
+    SDL_GetGlobalMouseState(pointerX, pointerY);
+    *hasPointer = true;
     return !monitors->empty();
 }
 

@@ -1,8 +1,7 @@
-// Which monitor the program covers: the one the pointer is on at start
-// (where the window system tells: X11), else the primary, else the first.
-// Monitors come from RandR 1.5 where the X server has it (it lists a screen
-// split into monitors as such), else from SDL's displays. GetSystemMetrics
-// gives the primary monitor's size.
+// Which monitor the program covers: the one the pointer is on at start, else
+// the primary, else the first. Monitors come from RandR 1.5 where the X
+// server has it (it lists a screen split into monitors as such), else from
+// SDL's displays. GetSystemMetrics gives the primary monitor's size.
 #pragma once
 
 #include <SDL.h>
