@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "tests/e2e/expected_frame.h"
+#include "tests/support/expected_frame.h"
 #include "tests/e2e/frame_watch.h"
 #include "tests/e2e/program_fixture.h"
 #include "tests/e2e/x_inspect.h"

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "tests/e2e/program_fixture.h"
-#include "tests/e2e/read_out.h"
+#include "tests/support/read_out.h"
 #include "tests/install/installed_tree.h"
 #include "tests/support/x_windows.h"
 

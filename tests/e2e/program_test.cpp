@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "tests/e2e/expected_frame.h"
+#include "tests/support/expected_frame.h"
 #include "tests/e2e/program_fixture.h"
-#include "tests/e2e/read_out.h"
+#include "tests/support/read_out.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "tests/e2e/expected_frame.h"
-#include "tests/e2e/read_out.h"
+#include "tests/support/expected_frame.h"
+#include "tests/support/read_out.h"
 #include "tests/present/reference_scaler.h"
 
 namespace e2e {

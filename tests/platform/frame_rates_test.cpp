@@ -28,14 +28,15 @@ struct RatesCase {
     double seconds;
     std::optional<double> mean;
     std::optional<PerSecondRates> perSecond;
+    std::vector<uint32_t> wholeSeconds;
 };
 
 const RatesCase kCases[] = {
-    {"NothingAtAll", {}, 0, 0, 0.0, std::nullopt, std::nullopt},
-    {"NoFrames", {}, 3500, 0, 3.5, 0.0, PerSecondRates{0, 0, 0}},
-    {"OneSecond", {{0, 1}, {500, 998}, {999, 1}}, 1000, 1000, 1.0, 1000.0, std::nullopt},
+    {"NothingAtAll", {}, 0, 0, 0.0, std::nullopt, std::nullopt, {}},
+    {"NoFrames", {}, 3500, 0, 3.5, 0.0, PerSecondRates{0, 0, 0}, {0, 0, 0}},
+    {"OneSecond", {{0, 1}, {500, 998}, {999, 1}}, 1000, 1000, 1.0, 1000.0, std::nullopt, {1000}},
     // Under two whole seconds only the warm-up second is whole.
-    {"OneAndAHalfSeconds", {{0, 100}, {1200, 50}}, 1999, 150, 1.999, 150 / 1.999, std::nullopt},
+    {"OneAndAHalfSeconds", {{0, 100}, {1200, 50}}, 1999, 150, 1.999, 150 / 1.999, std::nullopt, {100}},
     // The first second is warm-up and the half second at the end is not
     // whole: both count in the mean only.
     {"UnevenSeconds",
@@ -44,14 +45,36 @@ const RatesCase kCases[] = {
      617,
      4.5,
      617 / 4.5,
-     PerSecondRates{100, 200, 300}},
+     PerSecondRates{100, 200, 300},
+     {10, 100, 300, 200}},
     // An even number of rated seconds: the median lies between the middle two.
-    {"EvenSeconds", {{0, 1}, {1000, 100}, {2000, 301}}, 3000, 402, 3.0, 134.0, PerSecondRates{100, 200.5, 301}},
+    {"EvenSeconds",
+     {{0, 1}, {1000, 100}, {2000, 301}},
+     3000,
+     402,
+     3.0,
+     134.0,
+     PerSecondRates{100, 200.5, 301},
+     {1, 100, 301}},
     // A second boundary belongs to the second it starts.
-    {"OnTheBoundaries", {{999, 5}, {1000, 7}, {1999, 1}, {2000, 9}}, 3000, 22, 3.0, 22 / 3.0, PerSecondRates{8, 8.5, 9}},
+    {"OnTheBoundaries",
+     {{999, 5}, {1000, 7}, {1999, 1}, {2000, 9}},
+     3000,
+     22,
+     3.0,
+     22 / 3.0,
+     PerSecondRates{8, 8.5, 9},
+     {5, 8, 9}},
     // Seconds with nothing shown (the window hidden), inside the run and
     // after its last frame, count as 0 frames.
-    {"HiddenSeconds", {{0, 50}, {1500, 60}, {3200, 70}}, 5000, 180, 5.0, 36.0, PerSecondRates{0, 30, 70}},
+    {"HiddenSeconds",
+     {{0, 50}, {1500, 60}, {3200, 70}},
+     5000,
+     180,
+     5.0,
+     36.0,
+     PerSecondRates{0, 30, 70},
+     {50, 60, 0, 70, 0}},
 };
 
 // Test lists name a case by its name, not its bytes.
@@ -79,6 +102,7 @@ TEST_P(FrameRatesTest, GivesTheRunsFigures) {
         EXPECT_DOUBLE_EQ(rates.perSecond->median, c.perSecond->median);
         EXPECT_EQ(rates.perSecond->max, c.perSecond->max);
     }
+    EXPECT_EQ(rates.wholeSeconds, c.wholeSeconds);
 }
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<RatesCase, uint32_t>>& info) {

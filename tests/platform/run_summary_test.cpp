@@ -18,6 +18,7 @@ Summary ThreeSeconds() {
     s.rates.seconds = 3.0;
     s.rates.mean = 48213 / 3.0;
     s.rates.perSecond = PerSecondRates{15590, 16050, 16720};
+    s.rates.wholeSeconds = {15903, 16720, 15590};
     s.cpuMsPerFrame = 0.061;
     s.screen = {640, 480, 16, true, "direct"};
     s.version = "1.2.3";
@@ -34,7 +35,7 @@ Summary Short() {
 
 Summary NoFrames() {
     Summary s = ThreeSeconds();
-    s.rates = {0, 3.0, 0.0, PerSecondRates{0, 0, 0}};
+    s.rates = {0, 3.0, 0.0, PerSecondRates{0, 0, 0}, {0, 0, 0}};
     s.cpuMsPerFrame = std::nullopt;
     s.screen.presenter = "none";
     return s;
@@ -57,13 +58,15 @@ TEST(SummaryJson, HasExactlyTheDocumentedKeys) {
     std::set<std::string> keys;
     for (const auto& item : json.items()) keys.insert(item.key());
     EXPECT_EQ(keys, (std::set<std::string>{"frames", "seconds", "fps_mean", "fps_min", "fps_median", "fps_max",
-                                           "cpu_ms_per_frame", "screen", "layout", "presenter", "version"}));
+                                           "per_second", "cpu_ms_per_frame", "screen", "layout", "presenter",
+                                           "version"}));
     EXPECT_EQ(json["frames"], 48213);
     EXPECT_EQ(json["seconds"], 3.0);
     EXPECT_EQ(json["fps_mean"], 16071.0);
     EXPECT_EQ(json["fps_min"], 15590);
     EXPECT_EQ(json["fps_median"], 16050.0);
     EXPECT_EQ(json["fps_max"], 16720);
+    EXPECT_EQ(json["per_second"], nlohmann::json({15903, 16720, 15590}));
     EXPECT_EQ(json["cpu_ms_per_frame"], 0.061);
     EXPECT_EQ(json["screen"], "640x480x16");
     EXPECT_EQ(json["layout"], "RGB565");
@@ -82,6 +85,7 @@ TEST(SummaryJson, RoundsToWhatAPersonReadsAndLeavesOutWhatARunIsTooShortFor) {
 
     const auto none = nlohmann::json::parse(SummaryJson(NoFrames()));
     EXPECT_EQ(none["frames"], 0);
+    EXPECT_EQ(none["per_second"], nlohmann::json({0, 0, 0}));
     EXPECT_TRUE(none["cpu_ms_per_frame"].is_null());
     // The printed text is the decimal itself, not a near neighbour.
     EXPECT_NE(SummaryJson(s).find("\"fps_mean\":1202.89,"), std::string::npos) << SummaryJson(s);

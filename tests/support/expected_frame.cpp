@@ -1,4 +1,4 @@
-#include "tests/e2e/expected_frame.h"
+#include "tests/support/expected_frame.h"
 
 #include <algorithm>
 #include <fstream>

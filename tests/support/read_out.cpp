@@ -1,4 +1,4 @@
-#include "tests/e2e/read_out.h"
+#include "tests/support/read_out.h"
 
 namespace e2e {
 

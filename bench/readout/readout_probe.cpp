@@ -14,8 +14,8 @@
 #include <X11/Xutil.h>
 #include <vector>
 
-#include "tests/e2e/expected_frame.h"
-#include "tests/e2e/read_out.h"
+#include "tests/support/expected_frame.h"
+#include "tests/support/read_out.h"
 #include "tests/support/screenshot.h"
 
 namespace {
