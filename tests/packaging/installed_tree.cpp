@@ -1,4 +1,4 @@
-#include "tests/install/installed_tree.h"
+#include "tests/packaging/installed_tree.h"
 
 #include "tests/support/child_process.h"
 

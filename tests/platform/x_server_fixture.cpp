@@ -1,4 +1,4 @@
-#include "screen_test.h"
+#include "tests/platform/x_server_fixture.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

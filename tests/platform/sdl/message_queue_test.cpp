@@ -10,7 +10,7 @@
 
 #include "platform/ddraw_api.h"
 #include "platform/sdl/video.h"
-#include "screen_test.h"
+#include "tests/platform/x_server_fixture.h"
 
 namespace {
 

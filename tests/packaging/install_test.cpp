@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/install/installed_tree.h"
+#include "tests/packaging/installed_tree.h"
 #include "tests/support/child_process.h"
 #include "tests/support/needs.h"
 

@@ -1,4 +1,4 @@
-#include "tests/present/reference_scaler.h"
+#include "tests/platform/present/reference_scaler.h"
 
 #include <algorithm>
 

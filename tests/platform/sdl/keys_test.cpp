@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "screen_test.h"
+#include "tests/platform/x_server_fixture.h"
 
 namespace {
 

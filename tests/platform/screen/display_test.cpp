@@ -13,8 +13,8 @@
 
 #include "platform/ddraw_api.h"
 #include "platform/screen/display_objects.h"
-#include "screen_test.h"
-#include "tests/present/reference_scaler.h"
+#include "tests/platform/x_server_fixture.h"
+#include "tests/platform/present/reference_scaler.h"
 #include "tests/support/display_takeover.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/shared_memory.h"

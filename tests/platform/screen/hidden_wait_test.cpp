@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/ddraw_api.h"
-#include "screen_test.h"
+#include "tests/platform/x_server_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/display_takeover.h"
 

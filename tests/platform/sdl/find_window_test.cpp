@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "screen_test.h"
+#include "tests/platform/x_server_fixture.h"
 
 // After the test headers: Xlib's macros (None, Bool) would break them.
 #include "tests/support/x_windows.h"
