@@ -16,28 +16,21 @@
 
 #include "tests/support/expected_frame.h"
 #include "tests/support/read_out.h"
+#include "tests/support/pixel_channels.h"
 #include "tests/support/screenshot.h"
 
 namespace {
 
 constexpr int kFrameW = 640, kFrameH = 480;
 
-unsigned Bright(uint32_t pixel, uint32_t mask) {
-    if (!mask) return 0;
-    int shift = 0, bits = 0;
-    while (!(mask >> shift & 1)) ++shift;
-    while (mask >> (shift + bits) & 1) ++bits;
-    const unsigned value = (pixel & mask) >> shift;
-    return bits >= 8 ? value >> (bits - 8) : value << (8 - bits);
-}
-
 // The frame's translucent red leaves every pixel of it at least half red and
 // at most half green and blue, whatever lies below. Black (the window before
 // its first frame) and a window manager's grey or white (shown for a moment
 // in a frame that grows before its window) are not the frame.
 bool Tinted(unsigned long pixel, const XImage& image) {
-    const unsigned r = Bright(pixel, image.red_mask), g = Bright(pixel, image.green_mask),
-                   b = Bright(pixel, image.blue_mask);
+    using testing_support::ChannelOf;
+    const unsigned r = ChannelOf(pixel, image.red_mask), g = ChannelOf(pixel, image.green_mask),
+                   b = ChannelOf(pixel, image.blue_mask);
     return r >= 0x78 && r > g && r > b;
 }
 
@@ -84,7 +77,9 @@ int main(int argc, char** argv) {
         [&](int x, int y) {
             const uint32_t p =
                 shot.Raw(left + (2 * x + 1) * width / (2 * kFrameW), top + (2 * y + 1) * height / (2 * kFrameH));
-            return Bright(p, shot.redMask) > 128 && Bright(p, shot.greenMask) > 128 && Bright(p, shot.blueMask) > 128;
+            using testing_support::ChannelOf;
+            return ChannelOf(p, shot.redMask) > 128 && ChannelOf(p, shot.greenMask) > 128 &&
+                   ChannelOf(p, shot.blueMask) > 128;
         },
         em);
     if (number.empty()) {

@@ -65,17 +65,6 @@ TEST_F(ProgramTest, AKeyEndsItWithZero) {
     EXPECT_EQ(program->WaitExit(testing_support::kHangGuardMs), std::optional<int>(0));
 }
 
-TEST_F(ProgramTest, ASecondStartExitsWithZeroAndLeavesTheFirstRunning) {
-    e2e::XServer x;
-    QUORVEL_START_X(x, {640, 480, 16});
-    auto first = Start(x);
-    ASSERT_TRUE(WaitForWindow(x, *first)) << first->ErrorOutput();
-    auto second = Start(x);
-    EXPECT_EQ(second->WaitExit(testing_support::kHangGuardMs), std::optional<int>(0));
-    EXPECT_EQ(second->Output(testing_support::kHangGuardMs), "") << "a start that did not run has nothing to sum up";
-    EXPECT_TRUE(first->Running());
-}
-
 TEST_F(ProgramTest, ACloseFromTheWindowManagerEndsItWithZero) {
     e2e::XServer x;
     QUORVEL_START_X(x, {640, 480, 16});

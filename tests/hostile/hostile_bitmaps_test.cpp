@@ -14,6 +14,7 @@
 
 #include "platform/gdi/device_context.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/pixel_channels.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -23,10 +24,7 @@ using testing_support::Rgb;
 using Kind = BmpKind;
 
 // 8 bits to n bits and back by bit replication, as 16-bit pixels widen.
-BYTE Widen(unsigned v, int bits) {
-    v <<= 8 - bits;
-    return static_cast<BYTE>(v | v >> bits);
-}
+BYTE Widen(unsigned v, int bits) { return static_cast<BYTE>(testing_support::WidenChannel(v, bits)); }
 
 // The colour of pixel (x, y) (top-left is 0, 0) as the file can hold it: a
 // palette index picks one of the table's colours (two, or sixteen); 16-bit

@@ -11,31 +11,8 @@
 
 namespace testing_support {
 
-std::vector<MSG>& ReceivedMessages() {
-    static std::vector<MSG> received;
-    return received;
-}
-
-LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    MSG msg{};
-    msg.hwnd = hwnd;
-    msg.message = message;
-    msg.wParam = wParam;
-    msg.lParam = lParam;
-    ReceivedMessages().push_back(msg);
-    if (message == WM_DESTROY) PostQuitMessage(0);
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
 HWND MakeWindow(int width, int height, bool show) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = RecordingProc;
-    wc.lpszClassName = "QV";
-    RegisterClassA(&wc); // the second test in a process finds it registered
-    HWND hwnd = CreateWindowExA(WS_EX_APPWINDOW, "QV", "Quorvel", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
-                                GetModuleHandleA(nullptr), nullptr);
-    if (hwnd && show) ShowWindow(hwnd, SW_SHOWNORMAL);
-    return hwnd;
+    return MakeRecordingWindow("QV", "Quorvel", width, height, show, [](HWND) { PostQuitMessage(0); });
 }
 
 SDL_Window* SdlWindowOf(HWND hwnd) {

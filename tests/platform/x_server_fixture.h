@@ -11,16 +11,13 @@
 
 #include "platform/win32_api.h"
 #include "tests/support/needs.h"
+#include "tests/support/recording_window.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/xvfb_server.h"
 
 struct SDL_Window;
 
 namespace testing_support {
-
-// Every message that reached the recording window procedure.
-std::vector<MSG>& ReceivedMessages();
-LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Registers the class "QV" with the recording procedure (once per process)
 // and creates a popup window of it at (0, 0); shown when asked.

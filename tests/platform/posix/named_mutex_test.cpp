@@ -17,6 +17,7 @@
 #include "platform/win32_api.h"
 #include "tests/support/needs.h"
 #include "tests/support/child_process.h"
+#include "tests/support/stderr_capture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wait_until.h"
 
@@ -177,10 +178,10 @@ TEST_F(NamedMutexTest, AnUnsafeFolderIsRefusedAndSaysWhy) {
             setenv("TMPDIR", folder_.path().c_str(), 1);
         }
 
-        ::testing::internal::CaptureStderr();
+        testing_support::StderrCapture stderrCapture;
         const HANDLE mutex = CreateMutexA(nullptr, TRUE, "QV-unsafe");
         const DWORD error = GetLastError();
-        const std::string said = ::testing::internal::GetCapturedStderr();
+        const std::string said = stderrCapture.Text();
         EXPECT_EQ(mutex, nullptr);
         EXPECT_NE(error, ERROR_SUCCESS);
         EXPECT_NE(error, ERROR_ALREADY_EXISTS) << "a refused folder would end every start at once";
@@ -208,10 +209,10 @@ TEST_F(NamedMutexTest, APlantedLinkForTheLockFileIsNotFollowed) {
         fs::remove(lockFile);
         ASSERT_EQ(symlink(target.c_str(), lockFile.c_str()), 0);
 
-        ::testing::internal::CaptureStderr();
+        testing_support::StderrCapture stderrCapture;
         EXPECT_EQ(CreateMutexA(nullptr, TRUE, "QV-planted"), nullptr);
         EXPECT_NE(GetLastError(), ERROR_ALREADY_EXISTS);
-        const std::string said = ::testing::internal::GetCapturedStderr();
+        const std::string said = stderrCapture.Text();
         EXPECT_NE(said.find(lockFile + " is a symbolic link"), std::string::npos) << said;
         EXPECT_EQ(fs::exists(target), targetExists);
         if (targetExists) {

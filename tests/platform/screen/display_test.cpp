@@ -16,6 +16,8 @@
 #include "tests/platform/x_server_fixture.h"
 #include "tests/platform/present/reference_scaler.h"
 #include "tests/support/display_takeover.h"
+#include "tests/support/frame_pattern.h"
+#include "tests/support/pixel_channels.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/shared_memory.h"
 
@@ -37,9 +39,9 @@ HRESULT LockWhole(IDirectDrawSurface4* surface, DDSURFACEDESC2* desc) {
     return surface->Lock(nullptr, desc, 0, nullptr);
 }
 
+// The pattern in the layout's bits: RGB555 leaves the top bit clear.
 WORD PatternWord(int x, int y, int frame, bool rgb565) {
-    const unsigned v = static_cast<unsigned>(x * 7 + y * 131 + frame * 4099);
-    return static_cast<WORD>(v & (rgb565 ? 0xFFFFu : 0x7FFFu));
+    return static_cast<WORD>(testing_support::PatternWord(x, y, frame) & (rgb565 ? 0xFFFFu : 0x7FFFu));
 }
 
 // Pumps SDL's events until the window has this size (SDL's record of it,
@@ -65,18 +67,6 @@ void DrawPattern(IDirectDrawSurface4* back, int frame, bool rgb565) {
     back->Unlock(nullptr);
 }
 
-// A channel of a raw pixel, for screens whose format is not the frame's.
-uint32_t Channel(uint32_t raw, uint32_t mask) {
-    while (mask && !(mask & 1)) {
-        mask >>= 1;
-        raw >>= 1;
-    }
-    return raw & mask;
-}
-
-// A 5- or 6-bit channel widened to 8 bits by repeating its top bits.
-uint32_t Widen(uint32_t value, int bits) { return (value << (8 - bits)) | (value >> (2 * bits - 8)); }
-
 // The screen shows frame `frame` of the pattern: the frame's own words
 // (exact) or each channel widened to the screen's 8 bits.
 void ExpectScreenShows(const std::string& display, int frame, bool rgb565, bool exact) {
@@ -93,9 +83,8 @@ void ExpectScreenShows(const std::string& display, int frame, bool rgb565, bool 
             if (exact) {
                 same = got == want;
             } else {
-                same = Channel(got, shot.redMask) == Widen(want >> 11, 5) &&
-                       Channel(got, shot.greenMask) == Widen((want >> 5) & 63, 6) &&
-                       Channel(got, shot.blueMask) == Widen(want & 31, 5);
+                same = testing_support::PixelToRgb(got, shot.redMask, shot.greenMask, shot.blueMask) ==
+                       testing_support::WordToRgb(want, rgb565);
             }
             if (!same && ++mismatches <= 3)
                 ADD_FAILURE() << "pixel (" << x << ", " << y << "): screen " << std::hex << got << ", frame " << want;
