@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "display/font_loader.h"
 #include "pixels/pixel_format.h"
 #include "tests/fake/fake_platform.h"
 #include "tests/support/permission_checks.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "display/font_loader.h"
 #include "tests/support/temp_folder.h"
 #include "tests/text/text_fixture.h"
 #include "text/font.h"

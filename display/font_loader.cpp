@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <limits>
 
-#include "app/app.h"
+#include "display/font_loader.h"
+
+#include "display/error_box.h"
 #include "text/font.h"
 
 namespace {

@@ -3,8 +3,10 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "app/app.h"
+#include "display/error_box.h"
+
 #include "display/display.h"
+#include "display/main_window.h"
 
 void ErrorBox(const char* format, ...) {
     ShowCursor(TRUE);
