@@ -5,7 +5,7 @@
 
 #include "tests/support/expected_frame.h"
 #include "tests/support/read_out.h"
-#include "tests/platform/present/reference_scaler.h"
+#include "tests/platform/scaler/reference_scaler.h"
 
 namespace e2e {
 

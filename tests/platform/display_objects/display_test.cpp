@@ -14,7 +14,7 @@
 #include "platform/ddraw_api.h"
 #include "platform/screen/display_objects.h"
 #include "tests/platform/x_server_fixture.h"
-#include "tests/platform/present/reference_scaler.h"
+#include "tests/platform/scaler/reference_scaler.h"
 #include "tests/support/display_takeover.h"
 #include "tests/support/frame_pattern.h"
 #include "tests/support/pixel_channels.h"

@@ -9,7 +9,7 @@
 
 #include "platform/screen/presenter.h"
 #include "platform/screen/screen_format.h"
-#include "tests/platform/present/reference_scaler.h"
+#include "tests/platform/scaler/reference_scaler.h"
 
 namespace {
 

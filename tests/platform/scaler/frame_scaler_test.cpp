@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/present/frame_scaler.h"
-#include "tests/platform/present/reference_scaler.h"
+#include "tests/platform/scaler/reference_scaler.h"
 
 namespace {
 

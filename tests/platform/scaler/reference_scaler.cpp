@@ -1,4 +1,4 @@
-#include "tests/platform/present/reference_scaler.h"
+#include "tests/platform/scaler/reference_scaler.h"
 
 #include <algorithm>
 
