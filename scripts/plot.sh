@@ -47,8 +47,9 @@ set title 'Frames in each whole second (the first is warm-up)'
 set xlabel 'second of the run'
 set ylabel 'frames'
 set yrange [0:*]
-set key outside bottom center horizontal
+set key below
 set grid
+set xtics 1
 plot $plots
 GNUPLOT
 echo "plot: ${#series[@]} run(s) in $out"
