@@ -22,6 +22,7 @@
 #include "bench/heap_counter.h"
 #include "display/background.h"
 #include "display/display.h"
+#include "display/font_loader.h"
 #include "frame/frame.h"
 #include "pixels/pixel_format.h"
 #include "platform/display_objects/display_objects.h"

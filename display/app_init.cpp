@@ -3,9 +3,11 @@
 // and the fonts, in that order.
 #include <cstdlib>
 
-#include "app/app.h"
 #include "display/background.h"
 #include "display/display.h"
+#include "display/error_box.h"
+#include "display/font_loader.h"
+#include "display/main_window.h"
 #include "pixels/pixel_format.h"
 #include "text/font.h"
 

@@ -3,9 +3,9 @@
 // starts from.
 #include <cstdlib>
 
-#include "app/app.h"
 #include "display/background.h"
 #include "display/display.h"
+#include "display/error_box.h"
 #include "pixels/pixel_format.h"
 #include "pixels/surface_lock.h"
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in Release and runs them: every figure of the pixel
+# Builds the benchmarks in Release (CMakePresets.json's "bench", in
+# build/bench) and runs them: every figure of the pixel
 # and presenter benchmark is the median of five runs, followed by the ratios
 # against the memory floor and the peers (extra arguments go to it, e.g.
 # --benchmark_filter=Fill). Then the whole frame over the real layer, on a
@@ -19,12 +20,12 @@ if [ "${1:-}" = --ceiling ]; then
     ceiling_main "$@"
     exit
 fi
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=ON
-cmake --build build-bench -j 2 --target quorvel_bench quorvel_layer_bench
-build-bench/bench/quorvel_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+cmake --preset bench
+cmake --build --preset bench -j 2 --target quorvel_bench quorvel_layer_bench
+build/bench/bench/quorvel_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_min_time=0.2 "$@"
 
-layer=build-bench/bench/quorvel_layer_bench
+layer=build/bench/bench/quorvel_layer_bench
 echo
 echo "== The real layer on a 640x480x16 Xvfb (the direct path)"
 if start_xserver 640x480x16; then

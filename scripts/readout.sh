@@ -5,9 +5,9 @@
 # per frame, screen, layout and back end), the time from start to the first
 # frame on the screen, and the program's resident memory halfway through.
 #   scripts/readout.sh 1920x1080x24 [--wm] [--runs N] [--seconds S]
-# Needs the Release build with tests (build/: build/bin/quorvel, and
-# build/tests/e2e/readout_probe, which tells when the first frame is on the
-# screen).
+# Builds what it runs in the benchmarks' build (CMakePresets.json's "bench",
+# in build/bench): the program, and bench/readout's readout_probe, which tells
+# when the first frame is on the screen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/xserver.sh
@@ -23,9 +23,10 @@ while [ $# -gt 0 ]; do
     esac
     shift
 done
-bin=$PWD/build/bin
-probe=$PWD/build/tests/e2e/readout_probe
-[ -x "$bin/quorvel" ] && [ -x "$probe" ] || { echo "readout: build first (./test.sh or cmake --build build)" >&2; exit 1; }
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j 2 --target quorvel quorvel_fonts readout_probe >/dev/null
+bin=$PWD/build/bench/bin
+probe=$PWD/build/bench/bench/readout/readout_probe
 
 start_xserver "$screen"
 runtime=$(mktemp -d /tmp/quorvel-readout-XXXXXX)

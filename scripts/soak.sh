@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # Runs the program on a private Xvfb for a while and samples its resident
 # memory and open descriptors every 10 s; reports whether both stayed flat.
-#   scripts/soak.sh [seconds=600] [build dir=build]
+#   scripts/soak.sh [seconds=600] [build dir]
+# Without a build dir it builds the program as run.sh does (build/run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
-build=${2:-build}
+if [ $# -ge 2 ]; then
+    build=$2
+else
+    build=build/run
+    cmake --preset run >/dev/null
+    cmake --build --preset run -j 2 >/dev/null
+fi
 bin="$build/bin"
 [ -x "$bin/quorvel" ] || { echo "soak: $bin/quorvel is missing; build first" >&2; exit 2; }
 

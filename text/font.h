@@ -16,9 +16,6 @@ DWORD FontBlockLength(const BYTE* block);
 // Frees a block made by AllocFontBlock; null is ignored.
 void FreeFontBlock(BYTE* block);
 
-// The start-up step: loads "Cm.T" then "Em.T" from the current directory,
-// unless g_pCmFont is already set. A missing file is reported by ErrorBox.
-void LoadFonts();
 
 // Draws one glyph of the single-byte font with its top-left corner at (x, y)
 // of the 640-pixel-wide work buffer. 1 when handled, 0 when refused.

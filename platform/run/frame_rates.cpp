@@ -38,11 +38,12 @@ FrameRates RatesOf(const FrameCounts& counts) {
     if (counts.elapsedMs > 0) rates.mean = static_cast<double>(counts.frames) / rates.seconds;
 
     const size_t wholeSeconds = static_cast<size_t>(counts.elapsedMs / kSecondMs);
-    if (wholeSeconds < 2) return rates;
-    std::vector<uint32_t> rated(wholeSeconds - 1, 0);
     // Seconds after the last frame shown have no entry: they showed none.
+    rates.wholeSeconds.assign(wholeSeconds, 0);
     const size_t known = std::min(counts.perSecond.size(), wholeSeconds);
-    for (size_t second = 1; second < known; ++second) rated[second - 1] = counts.perSecond[second];
+    std::copy_n(counts.perSecond.begin(), known, rates.wholeSeconds.begin());
+    if (wholeSeconds < 2) return rates;
+    std::vector<uint32_t> rated(rates.wholeSeconds.begin() + 1, rates.wholeSeconds.end());
     std::sort(rated.begin(), rated.end());
     PerSecondRates perSecond;
     perSecond.min = rated.front();

@@ -40,6 +40,9 @@ struct FrameRates {
     double seconds = 0;
     std::optional<double> mean;              // none for a run of no time at all
     std::optional<PerSecondRates> perSecond; // none before two whole seconds
+    // The frames shown in each whole second of the run, the warm-up second
+    // first: what a plot of the run draws.
+    std::vector<uint32_t> wholeSeconds;
 };
 
 FrameRates RatesOf(const FrameCounts& counts);

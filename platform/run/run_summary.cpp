@@ -60,6 +60,7 @@ std::string SummaryJson(const Summary& summary) {
     json["fps_min"] = perSecond ? nlohmann::ordered_json(perSecond->min) : nullptr;
     json["fps_median"] = perSecond ? nlohmann::ordered_json(perSecond->median) : nullptr;
     json["fps_max"] = perSecond ? nlohmann::ordered_json(perSecond->max) : nullptr;
+    json["per_second"] = rates.wholeSeconds;
     json["cpu_ms_per_frame"] =
         summary.cpuMsPerFrame ? nlohmann::ordered_json(Rounded(*summary.cpuMsPerFrame, 10000)) : nullptr;
     json["screen"] = ScreenName(summary.screen);

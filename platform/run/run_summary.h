@@ -28,8 +28,10 @@ struct Summary {
 // 16050, max 16720), 0.061 ms CPU per frame; 640x480x16 RGB565, direct"
 std::string SummaryLine(const Summary& summary);
 // The same as one JSON object: frames, seconds, fps_mean, fps_min,
-// fps_median, fps_max, cpu_ms_per_frame, screen, layout, presenter, version.
-// A figure the run is too short for is null.
+// fps_median, fps_max, per_second, cpu_ms_per_frame, screen, layout,
+// presenter, version. A figure the run is too short for is null;
+// per_second lists the frames of each whole second, the warm-up second
+// first (empty before a whole second).
 std::string SummaryJson(const Summary& summary);
 
 } // namespace platform::run

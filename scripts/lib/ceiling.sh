@@ -13,7 +13,7 @@
 # main branch) in turn with ours in every pair, against the same ceiling.
 # The program's rate is its own summary (--seconds N --json, fps_mean) where
 # it has one, else the read-out read off the screen once a second after the
-# first (tests/e2e/readout_probe), the median of those.
+# first (bench/readout's readout_probe), the median of those.
 # Beside each rate: the CPU time per frame of the client and of the X server,
 # and the ratio that those promise (the larger of the two sides bounds each
 # rate): on a busy machine the rates follow the scheduler, the CPU times far
@@ -126,21 +126,18 @@ ceiling_main() {
         shift
     done
 
-    cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=ON >/dev/null
-    cmake --build build-bench -j 2 --target quorvel quorvel_fonts quorvel_bare_presenter >/dev/null
-    ceiling_presenter=$PWD/build-bench/bench/bare/quorvel_bare_presenter
-    local bins=("$PWD/build-bench/bin") names=("program")
+    # Everything measured is built here, in the benchmarks' own build.
+    cmake --preset bench >/dev/null
+    cmake --build --preset bench -j 2 --target quorvel quorvel_fonts quorvel_bare_presenter readout_probe >/dev/null
+    ceiling_presenter=$PWD/build/bench/bench/bare/quorvel_bare_presenter
+    ceiling_probe=$PWD/build/bench/bench/readout/readout_probe
+    local bins=("$PWD/build/bench/bin") names=("program")
     [ -n "$against" ] && bins+=("$against") names+=("against")
     for bin in "${bins[@]}"; do
         if ceiling_has_json "$bin"; then
             echo "$bin/quorvel: its rate from its own summary (--json, fps_mean)"
         else
             echo "$bin/quorvel: its rate from the read-out read off the screen (it prints no summary)"
-            if [ -z "${ceiling_probe:-}" ]; then
-                cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-                cmake --build build -j 2 --target readout_probe >/dev/null
-                ceiling_probe=$PWD/build/tests/e2e/readout_probe
-            fi
         fi
     done
     # Built at the usual niceness; everything started from here on inherits this one.

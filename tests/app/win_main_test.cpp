@@ -30,6 +30,10 @@ protected:
     }
 };
 
+// A second start's calls, in the program's fixed order: the lock first, then
+// the first instance's window is found, restored when minimised and raised
+// with its popup. The order is the rule (the lock decides before any window
+// is touched), so the whole list is pinned.
 TEST_F(WinMainTest, SecondStartRestoresAndRaisesTheFirstInstanceAndItsPopup) {
     fake::state().mutexExists = true;
     fake::Window* first = fake::MakeForeignWindow("QV");

@@ -1,22 +1,14 @@
 #include "tests/contract/layer_contract.h"
 
 #include "tests/support/display_takeover.h"
+#include "tests/support/frame_pattern.h"
+#include "tests/support/recording_window.h"
 
 namespace contract {
 
 namespace {
 
-const char kClassName[] = "QVContract";
-
-LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Received().push_back(MSG{hwnd, message, wParam, lParam, 0, {0, 0}});
-    if (message == WM_DESTROY) PostMessageA(hwnd, kPostedWhileDestroyed, 0, 0);
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-WORD PatternWord(int x, int y, int frame) {
-    return static_cast<WORD>(x * 7 + y * 131 + frame * 4099);
-}
+using testing_support::PatternWord;
 
 WORD ColourMask(const DDSURFACEDESC2& desc) {
     const DDPIXELFORMAT& f = desc.ddpfPixelFormat;
@@ -36,19 +28,11 @@ void LayerTest::SetUp() {
 
 void LayerTest::TearDown() { StopLayer(); }
 
-std::vector<MSG>& Received() {
-    static std::vector<MSG> received;
-    return received;
-}
+std::vector<MSG>& Received() { return testing_support::ReceivedMessages(); }
 
 HWND MakeWindow(int width, int height) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = RecordingProc;
-    wc.lpszClassName = kClassName;
-    RegisterClassA(&wc); // a layer that outlives one test keeps it registered
-    HWND hwnd = CreateWindowExA(WS_EX_APPWINDOW, kClassName, "contract", WS_POPUP, 0, 0, width, height, nullptr,
-                                nullptr, GetModuleHandleA(nullptr), nullptr);
-    if (hwnd) ShowWindow(hwnd, SW_SHOWNORMAL);
+    HWND hwnd = testing_support::MakeRecordingWindow("QVContract", "contract", width, height, true,
+                                                     [](HWND h) { PostMessageA(h, kPostedWhileDestroyed, 0, 0); });
     Received().clear();
     return hwnd;
 }

@@ -23,6 +23,12 @@ protected:
     }
 };
 
+// The order of these calls is the program's fixed rule for taking the
+// display over, not an accident of how AppInit is written: the cursor is
+// hidden first, the first interface is given up for the newer one, the
+// cooperative level comes before the mode, and the layout is probed on the
+// back buffer before anything is drawn. A change here is a change of the
+// program's behaviour and this list changes with it on purpose.
 TEST_F(AppInitTest, TakesTheDisplayOverInItsFixedOrder) {
     EXPECT_EQ(AppInit(), 0);
     const std::vector<std::string> expected = {

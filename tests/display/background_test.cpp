@@ -202,6 +202,9 @@ TEST_F(Background, PaintBitmapStretchesTheSourcePartOverTheWholeSurface) {
 
         EXPECT_EQ(DDPaintBitmap(s, bitmap, c.x, c.y, c.width, c.height), DD_OK);
 
+        // The fixed order of the picture's capture: the surface restored
+        // before its size is read, the blit between taking and giving back
+        // its device context.
         const std::vector<std::string> expected = {
             "s.Restore", "CreateCompatibleDC", "SelectObject", "GetObjectA " + std::to_string(sizeof(BITMAP)),
             "s.GetSurfaceDesc", "s.GetDC", c.blit, "s.ReleaseDC", "DeleteDC"};

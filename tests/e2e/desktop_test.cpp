@@ -12,12 +12,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "tests/e2e/expected_frame.h"
+#include "tests/support/expected_frame.h"
 #include "tests/e2e/frame_watch.h"
 #include "tests/e2e/program_fixture.h"
 #include "tests/e2e/x_inspect.h"
 #include "tests/support/monotonic_clock.h"
 #include "tests/support/needs.h"
+#include "tests/support/pixel_channels.h"
 #include "tests/support/process_stat.h"
 #include "tests/support/wait_until.h"
 
@@ -45,9 +46,7 @@ std::vector<uint32_t> TintedFrameRgb(const std::string& picture) {
     const std::vector<WORD> frame = e2e::PictureIn16Bits(picture, true);
     std::vector<uint32_t> rgb(frame.size());
     for (size_t i = 0; i < frame.size(); ++i) {
-        const WORD p = e2e::Tinted(frame[i], true);
-        const unsigned r = p >> 11, g = (p >> 5) & 63, b = p & 31;
-        rgb[i] = ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+        rgb[i] = testing_support::WordToRgb(e2e::Tinted(frame[i], true), true);
     }
     return rgb;
 }
@@ -83,10 +82,6 @@ protected:
             return shown || !program.Running();
         });
         return shown;
-    }
-    static int Xdo(const XServer& screen, std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), "xdotool");
-        return testing_support::RunCommand(arguments, {"DISPLAY=" + screen.Name()}, testing_support::kHangGuardMs);
     }
     static bool WaitForPlacement(const XServer& screen, Window window, const Rect& wanted) {
         return WaitUntil([&] { return screen.Placement(window) == wanted; });
@@ -143,7 +138,7 @@ TEST_P(TakeoverTest, FillsTheScreenFromTheCornerScaledWithoutCursorOrPointerMove
     screen.Pointer(&x, &y);
     EXPECT_EQ(x * 10000 + y, 400 * 10000 + 300) << "the start moved the pointer to (" << x << ", " << y << ")";
 
-    ASSERT_EQ(Xdo(screen, {"key", "a"}), 0);
+    ASSERT_EQ(Xdotool(screen, {"key", "a"}), 0);
     EXPECT_EQ(program->WaitExit(testing_support::kHangGuardMs), std::optional<int>(0));
     screen.Pointer(&x, &y);
     EXPECT_EQ(x * 10000 + y, 400 * 10000 + 300) << "the exit moved the pointer to (" << x << ", " << y << ")";
@@ -165,12 +160,19 @@ TEST_F(DesktopTest, MinimisedItRestsAndRestoredTheFrameIsBackAtOnce) {
     const Window window = screen.FindWindowByClass("QV");
     const int pid = screen.ProcessOf(window);
     ASSERT_GT(pid, 0);
+    const int shown = screen.CentreWord();
 
-    ASSERT_EQ(Xdo(screen, {"windowminimize", "--sync", std::to_string(window)}), 0);
+    ASSERT_EQ(Xdotool(screen, {"windowminimize", "--sync", std::to_string(window)}), 0);
     ASSERT_TRUE(WaitUntil([&] { return screen.Iconic(window); }));
-    // Resting is the behaviour under test: its CPU time over a few seconds
-    // of the wall clock. Composing for nobody took a whole core; resting on
-    // the window's events takes next to nothing. The bound is generous.
+    EXPECT_TRUE(WaitUntil([&] {
+        const int now = screen.CentreWord();
+        return now >= 0 && now != shown;
+    })) << "the frame is still on the screen while minimised";
+    // Resting is the behaviour under test: its CPU time over three seconds
+    // of the wall clock, the one fixed wait of the tests (a rest can only be
+    // seen over a stretch of time). Composing for nobody took a whole core;
+    // resting on the window's events takes next to nothing. The bound is
+    // generous.
     const long ticksPerSecond = sysconf(_SC_CLK_TCK);
     const long before = CpuTicks(pid);
     usleep(3 * 1000 * 1000);
@@ -178,8 +180,9 @@ TEST_F(DesktopTest, MinimisedItRestsAndRestoredTheFrameIsBackAtOnce) {
     EXPECT_LT(used, 3 * ticksPerSecond / 4) << "minimised, it used " << used << " ticks of " << 3 * ticksPerSecond;
     EXPECT_TRUE(program->Running());
 
-    ASSERT_EQ(Xdo(screen, {"windowactivate", "--sync", std::to_string(window)}), 0);
-    EXPECT_TRUE(WaitForFrame(screen, *program)) << "the frame did not come back";
+    ASSERT_EQ(Xdotool(screen, {"windowactivate", "--sync", std::to_string(window)}), 0);
+    EXPECT_TRUE(WaitUntil([&] { return screen.CentreWord() == shown; })) << "the frame did not come back";
+    EXPECT_TRUE(program->Running());
 }
 
 TEST_F(DesktopTest, OneInstancePerDisplayAndASecondStartOnTheSameDisplayRaisesTheFirst) {
@@ -190,7 +193,7 @@ TEST_F(DesktopTest, OneInstancePerDisplayAndASecondStartOnTheSameDisplayRaisesTh
     auto onFirst = StartOn(first);
     ASSERT_TRUE(WaitForFrame(first, *onFirst)) << onFirst->ErrorOutput();
     const Window window = first.FindWindowByClass("QV");
-    ASSERT_EQ(Xdo(first, {"windowminimize", "--sync", std::to_string(window)}), 0);
+    ASSERT_EQ(Xdotool(first, {"windowminimize", "--sync", std::to_string(window)}), 0);
 
     // Another display is another desktop: the start there runs, and leaves
     // the first one's window alone.
@@ -201,6 +204,7 @@ TEST_F(DesktopTest, OneInstancePerDisplayAndASecondStartOnTheSameDisplayRaisesTh
 
     auto again = StartOn(first);
     EXPECT_EQ(again->WaitExit(testing_support::kHangGuardMs), std::optional<int>(0));
+    EXPECT_EQ(again->Output(testing_support::kHangGuardMs), "") << "a start that did not run has nothing to sum up";
     EXPECT_TRUE(WaitForFrame(first, *onFirst)) << "the first instance was not raised";
     EXPECT_FALSE(first.Iconic(window));
     EXPECT_TRUE(onSecond->Running());
@@ -254,7 +258,7 @@ TEST_F(DesktopTest, NothingWhiteFromTheMapToTheFirstFrameNorBehindAMessageBox) {
             lastBox = 0; // the next box may come with the same window id
         } else if (box == lastBox) {
             // Shot once with the box up: now dismiss it.
-            Xdo(screen, {"key", "--window", std::to_string(box), "Return"});
+            Xdotool(screen, {"key", "--window", std::to_string(box), "Return"});
         } else {
             ++boxes;
             lastBox = box;
@@ -310,7 +314,7 @@ TEST_F(DesktopTest, OnAnEightBitScreenItSaysWhyAndEndsWithOne) {
     // can be shown; either way it ends by itself.
     std::optional<int> exit;
     WaitUntil([&] {
-        if (const Window box = screen.FindWindowByName("Error")) Xdo(screen, {"key", "--window", std::to_string(box), "Return"});
+        if (const Window box = screen.FindWindowByName("Error")) Xdotool(screen, {"key", "--window", std::to_string(box), "Return"});
         exit = program->WaitExit(0);
         return exit.has_value();
     });

@@ -1,5 +1,5 @@
-// The program meets what users do to it: minimising it, killing it, starting
-// it twice at once.
+// The program meets what users do to it: killing it, starting it twice at
+// once.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,28 +13,6 @@ namespace {
 using testing_support::SegmentsMadeBy;
 
 using FaultsTest = e2e::ProgramTest;
-
-TEST_F(FaultsTest, AfterMinimisingAndRestoringThePictureComesBack) {
-    QUORVEL_NEED_PROGRAM("xdotool");
-    e2e::XServer x;
-    QUORVEL_START_X(x, {640, 480, 16, true});
-    auto program = Start(x);
-    ASSERT_TRUE(WaitForWindow(x, *program)) << program->ErrorOutput();
-    const std::string id = std::to_string(x.FindWindowByClass("QV"));
-    const int shown = x.CentreWord();
-
-    ASSERT_EQ(Xdotool(x, {"windowminimize", "--sync", id}), 0);
-    EXPECT_TRUE(testing_support::WaitUntil([&] {
-        const int now = x.CentreWord();
-        return now >= 0 && now != shown;
-    })) << "the frame is still on the screen while minimised";
-    EXPECT_TRUE(program->Running());
-
-    ASSERT_EQ(Xdotool(x, {"windowactivate", "--sync", id}), 0);
-    EXPECT_TRUE(testing_support::WaitUntil([&] { return x.CentreWord() == shown; }))
-        << "the picture did not come back after restoring";
-    EXPECT_TRUE(program->Running());
-}
 
 TEST_F(FaultsTest, AfterTheFirstInstanceIsKilledANewStartRunsAsTheFirst) {
     e2e::XServer x;

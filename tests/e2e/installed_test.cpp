@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "tests/e2e/program_fixture.h"
-#include "tests/e2e/read_out.h"
-#include "tests/install/installed_tree.h"
+#include "tests/support/read_out.h"
+#include "tests/packaging/installed_tree.h"
 #include "tests/support/x_windows.h"
 
 namespace {

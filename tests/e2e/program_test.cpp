@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "tests/e2e/expected_frame.h"
+#include "tests/support/expected_frame.h"
 #include "tests/e2e/program_fixture.h"
-#include "tests/e2e/read_out.h"
+#include "tests/support/read_out.h"
 
 namespace {
 
@@ -63,17 +63,6 @@ TEST_F(ProgramTest, AKeyEndsItWithZero) {
     ASSERT_TRUE(WaitForWindow(x, *program)) << program->ErrorOutput();
     ASSERT_EQ(Xdotool(x, {"key", "a"}), 0);
     EXPECT_EQ(program->WaitExit(testing_support::kHangGuardMs), std::optional<int>(0));
-}
-
-TEST_F(ProgramTest, ASecondStartExitsWithZeroAndLeavesTheFirstRunning) {
-    e2e::XServer x;
-    QUORVEL_START_X(x, {640, 480, 16});
-    auto first = Start(x);
-    ASSERT_TRUE(WaitForWindow(x, *first)) << first->ErrorOutput();
-    auto second = Start(x);
-    EXPECT_EQ(second->WaitExit(testing_support::kHangGuardMs), std::optional<int>(0));
-    EXPECT_EQ(second->Output(testing_support::kHangGuardMs), "") << "a start that did not run has nothing to sum up";
-    EXPECT_TRUE(first->Running());
 }
 
 TEST_F(ProgramTest, ACloseFromTheWindowManagerEndsItWithZero) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "tests/e2e/expected_frame.h"
-#include "tests/e2e/read_out.h"
-#include "tests/present/reference_scaler.h"
+#include "tests/support/expected_frame.h"
+#include "tests/support/read_out.h"
+#include "tests/platform/scaler/reference_scaler.h"
 
 namespace e2e {
 

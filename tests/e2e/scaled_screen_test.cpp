@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/expected_frame.h"
+#include "tests/support/expected_frame.h"
 #include "tests/e2e/program_fixture.h"
 #include "tests/e2e/scaled_compare.h"
 #include "tests/support/needs.h"

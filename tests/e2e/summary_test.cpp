@@ -8,11 +8,12 @@
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <numeric>
 #include <set>
 
-#include "tests/e2e/expected_frame.h"
+#include "tests/support/expected_frame.h"
 #include "tests/e2e/program_fixture.h"
-#include "tests/e2e/read_out.h"
+#include "tests/support/read_out.h"
 
 namespace {
 
@@ -68,7 +69,8 @@ TEST_F(SummaryTest, ATimedRunEndsByItselfWithOneJsonObject) {
     std::set<std::string> keys;
     for (const auto& item : json.items()) keys.insert(item.key());
     EXPECT_EQ(keys, (std::set<std::string>{"frames", "seconds", "fps_mean", "fps_min", "fps_median", "fps_max",
-                                           "cpu_ms_per_frame", "screen", "layout", "presenter", "version"}))
+                                           "per_second", "cpu_ms_per_frame", "screen", "layout", "presenter",
+                                           "version"}))
         << out;
 
     const double frames = json.value("frames", 0.0), seconds = json.value("seconds", 0.0);
@@ -80,6 +82,13 @@ TEST_F(SummaryTest, ATimedRunEndsByItselfWithOneJsonObject) {
     ASSERT_TRUE(json["fps_min"].is_number() && json["fps_median"].is_number() && json["fps_max"].is_number()) << out;
     EXPECT_LE(json["fps_min"].get<double>(), json["fps_median"].get<double>()) << out;
     EXPECT_LE(json["fps_median"].get<double>(), json["fps_max"].get<double>()) << out;
+    // One count per whole second, the warm-up first; the rated ones after it
+    // give the least and the most.
+    const auto perSecond = json.value("per_second", std::vector<double>{});
+    ASSERT_EQ(perSecond.size(), size_t(seconds)) << out;
+    EXPECT_LE(std::accumulate(perSecond.begin(), perSecond.end(), 0.0), frames) << out;
+    EXPECT_EQ(*std::min_element(perSecond.begin() + 1, perSecond.end()), json["fps_min"].get<double>()) << out;
+    EXPECT_EQ(*std::max_element(perSecond.begin() + 1, perSecond.end()), json["fps_max"].get<double>()) << out;
     EXPECT_GT(json.value("cpu_ms_per_frame", 0.0), 0.0) << out;
     EXPECT_EQ(json.value("screen", ""), "640x480x16");
     EXPECT_EQ(json.value("layout", ""), "RGB565");

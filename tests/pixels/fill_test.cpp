@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -155,9 +156,19 @@ TEST_P(FillTest, ClipsToTheScreenAndTouchesNothingOutside) {
     }
 }
 
-TEST_P(FillTest, NullBufferDoesNothing) {
+// No buffer (a surface that could not be locked) is no fill, wherever the
+// rectangle lies: the call comes back without touching memory.
+TEST_P(FillTest, NullBufferIsNoFill) {
     Use(true);
-    FillAlphaRect(nullptr, WORK_PITCH, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0, 0x7DFF0000, 0);
+    struct Rect {
+        LONG x, y, width, height;
+    };
+    const Rect rects[] = {{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT}, {100, 50, 40, 30}, {-20, -20, 60, 60}};
+    for (const Rect& r : rects) {
+        EXPECT_EXIT((FillAlphaRect(nullptr, WORK_PITCH, r.width, r.height, r.x, r.y, 0x7DFF0000, 0), std::exit(0)),
+                    ::testing::ExitedWithCode(0), "")
+            << r.width << "x" << r.height << " at " << r.x << "," << r.y;
+    }
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // What a test needs from the machine (an X server, a tool on PATH, an
-// installed file) and what happens when it is not there: where the run must test everything (test.sh
-// exports QUORVEL_REQUIRE_X=1, and so does CI) the test fails with the
+// installed file) and what happens when it is not there: where the run must test everything (the test
+// presets set QUORVEL_REQUIRE_X=1, so test.sh and CI do) the test fails with the
 // reason; elsewhere it is skipped with the same reason.
 //
 //   QUORVEL_NEED_PROGRAM("xdotool");

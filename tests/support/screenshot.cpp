@@ -1,6 +1,7 @@
 #include "tests/support/screenshot.h"
 
 #include "tests/support/child_process.h"
+#include "tests/support/pixel_channels.h"
 #include "tests/support/wait_until.h"
 
 namespace testing_support {
@@ -29,20 +30,10 @@ constexpr uint32_t kZPixmap = 2;
 constexpr size_t kColorEntrySize = 12;
 constexpr int kXwdAttempts = 3;
 
-// The channel under `mask` widened (or cut) to 8 bits.
-uint32_t Channel(uint32_t pixel, uint32_t mask) {
-    if (!mask) return 0;
-    int shift = 0, bits = 0;
-    while (!(mask >> shift & 1)) ++shift;
-    while (shift + bits < 32 && mask >> (shift + bits) & 1) ++bits;
-    const uint32_t value = (pixel & mask) >> shift;
-    return bits >= 8 ? value >> (bits - 8) : (value << (8 - bits)) | (value >> (2 * bits - 8 > 0 ? 2 * bits - 8 : 0));
-}
-
 } // namespace
 
 uint32_t PixelToRgb(uint32_t pixel, uint32_t redMask, uint32_t greenMask, uint32_t blueMask) {
-    return Channel(pixel, redMask) << 16 | Channel(pixel, greenMask) << 8 | Channel(pixel, blueMask);
+    return ChannelOf(pixel, redMask) << 16 | ChannelOf(pixel, greenMask) << 8 | ChannelOf(pixel, blueMask);
 }
 
 bool Screenshot::Take(const std::string& display) {

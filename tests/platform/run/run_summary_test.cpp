@@ -1,0 +1,94 @@
+// The summary a run prints: the line a person reads and the JSON a script
+// parses, from the same figures.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "platform/run/run_summary.h"
+
+namespace {
+
+using platform::run::PerSecondRates;
+using platform::run::Summary;
+
+Summary ThreeSeconds() {
+    Summary s;
+    s.rates.frames = 48213;
+    s.rates.seconds = 3.0;
+    s.rates.mean = 48213 / 3.0;
+    s.rates.perSecond = PerSecondRates{15590, 16050, 16720};
+    s.rates.wholeSeconds = {15903, 16720, 15590};
+    s.cpuMsPerFrame = 0.061;
+    s.screen = {640, 480, 16, true, "direct"};
+    s.version = "1.2.3";
+    return s;
+}
+
+Summary Short() {
+    Summary s = ThreeSeconds();
+    s.rates = {1500, 1.25, 1200.0, std::nullopt};
+    s.cpuMsPerFrame = 0.4567;
+    s.screen = {1920, 1080, 24, false, "scaled"};
+    return s;
+}
+
+Summary NoFrames() {
+    Summary s = ThreeSeconds();
+    s.rates = {0, 3.0, 0.0, PerSecondRates{0, 0, 0}, {0, 0, 0}};
+    s.cpuMsPerFrame = std::nullopt;
+    s.screen.presenter = "none";
+    return s;
+}
+
+TEST(SummaryLine, SaysWhatTheRunMeasuredOnOneLine) {
+    EXPECT_EQ(SummaryLine(ThreeSeconds()),
+              "quorvel: 48213 frames in 3.00 s: 16071 fps (per second min 15590, median 16050, max 16720), "
+              "0.061 ms CPU per frame; 640x480x16 RGB565, direct");
+    EXPECT_EQ(SummaryLine(Short()), "quorvel: 1500 frames in 1.25 s: 1200 fps (too short for per-second rates), "
+                                    "0.457 ms CPU per frame; 1920x1080x24 RGB555, scaled");
+    EXPECT_EQ(SummaryLine(NoFrames()), "quorvel: 0 frames in 3.00 s; 640x480x16 RGB565, none");
+    Summary one = Short();
+    one.rates.frames = 1;
+    EXPECT_EQ(SummaryLine(one).rfind("quorvel: 1 frame in 1.25 s: ", 0), 0u) << SummaryLine(one);
+}
+
+TEST(SummaryJson, HasExactlyTheDocumentedKeys) {
+    const auto json = nlohmann::json::parse(SummaryJson(ThreeSeconds()));
+    std::set<std::string> keys;
+    for (const auto& item : json.items()) keys.insert(item.key());
+    EXPECT_EQ(keys, (std::set<std::string>{"frames", "seconds", "fps_mean", "fps_min", "fps_median", "fps_max",
+                                           "per_second", "cpu_ms_per_frame", "screen", "layout", "presenter",
+                                           "version"}));
+    EXPECT_EQ(json["frames"], 48213);
+    EXPECT_EQ(json["seconds"], 3.0);
+    EXPECT_EQ(json["fps_mean"], 16071.0);
+    EXPECT_EQ(json["fps_min"], 15590);
+    EXPECT_EQ(json["fps_median"], 16050.0);
+    EXPECT_EQ(json["fps_max"], 16720);
+    EXPECT_EQ(json["per_second"], nlohmann::json({15903, 16720, 15590}));
+    EXPECT_EQ(json["cpu_ms_per_frame"], 0.061);
+    EXPECT_EQ(json["screen"], "640x480x16");
+    EXPECT_EQ(json["layout"], "RGB565");
+    EXPECT_EQ(json["presenter"], "direct");
+    EXPECT_EQ(json["version"], "1.2.3");
+}
+
+TEST(SummaryJson, RoundsToWhatAPersonReadsAndLeavesOutWhatARunIsTooShortFor) {
+    Summary s = Short();
+    s.rates.mean = 1500 / 1.247; // 1202.8869...
+    const auto json = nlohmann::json::parse(SummaryJson(s));
+    EXPECT_EQ(json["fps_mean"], 1202.89);
+    EXPECT_EQ(json["cpu_ms_per_frame"], 0.4567);
+    EXPECT_EQ(json["layout"], "RGB555");
+    for (const char* key : {"fps_min", "fps_median", "fps_max"}) EXPECT_TRUE(json[key].is_null()) << key;
+
+    const auto none = nlohmann::json::parse(SummaryJson(NoFrames()));
+    EXPECT_EQ(none["frames"], 0);
+    EXPECT_EQ(none["per_second"], nlohmann::json({0, 0, 0}));
+    EXPECT_TRUE(none["cpu_ms_per_frame"].is_null());
+    // The printed text is the decimal itself, not a near neighbour.
+    EXPECT_NE(SummaryJson(s).find("\"fps_mean\":1202.89,"), std::string::npos) << SummaryJson(s);
+}
+
+} // namespace
