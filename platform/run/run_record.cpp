@@ -19,6 +19,9 @@ struct Record {
     bool taken = false;
     bool frameShown = false;
     uint64_t limitMs = 0; // 0: no time limit
+    uint32_t programStartMs = 0;
+    bool ended = false; // the end was decided: counts and CPU time stay as they are
+    double cpuEndMs = 0;
     bool timedEndSent = false;
     platform::run::FrameCounts counts;
     double cpuStartMs = 0;
@@ -46,6 +49,13 @@ namespace platform::run {
 
 void SetTimeLimit(double seconds) {
     g_record.limitMs = seconds > 0 ? static_cast<uint64_t>(std::ceil(seconds * 1000.0)) : 0;
+    g_record.programStartMs = GetTickCount();
+}
+
+std::optional<uint64_t> MsLeftOfWholeRun() {
+    if (!g_record.limitMs) return std::nullopt;
+    const uint32_t spent = GetTickCount() - g_record.programStartMs; // across the tick's wrap too
+    return spent >= g_record.limitMs ? 0 : g_record.limitMs - spent;
 }
 
 void DisplayTaken(const DisplayObject& display) {
@@ -56,6 +66,7 @@ void DisplayTaken(const DisplayObject& display) {
 }
 
 void FrameShown(const DisplayObject& display) {
+    if (g_record.ended) return; // a frame of the teardown is not the run's
     if (!g_record.frameShown) {
         g_record.frameShown = true;
         RestartClock();
@@ -69,21 +80,36 @@ void FrameShown(const DisplayObject& display) {
     else g_record.presenter = display.PresenterName();
 }
 
+std::optional<uint64_t> MsLeftOfRun() {
+    if (!g_record.limitMs || !g_record.taken) return std::nullopt;
+    if (g_record.ended || g_record.timedEndSent) return 0;
+    const uint64_t elapsed = g_record.counts.elapsedMs + static_cast<uint32_t>(GetTickCount() - g_record.counts.lastMs);
+    return elapsed >= g_record.limitMs ? 0 : g_record.limitMs - elapsed;
+}
+
 bool TakeTimedEnd() {
-    if (!g_record.limitMs || !g_record.taken || g_record.timedEndSent) return false;
+    if (!g_record.limitMs || !g_record.taken || g_record.timedEndSent || g_record.ended) return false;
     AdvanceTo(g_record.counts, GetTickCount());
     if (g_record.counts.elapsedMs < g_record.limitMs) return false;
     g_record.timedEndSent = true;
     return true;
 }
 
+void EndDecided() {
+    if (!g_record.taken || g_record.ended) return;
+    AdvanceTo(g_record.counts, GetTickCount());
+    g_record.cpuEndMs = ProcessCpuMs();
+    g_record.ended = true;
+}
+
 std::optional<Summary> Finish(const char* version) {
     if (!g_record.taken) return std::nullopt;
-    AdvanceTo(g_record.counts, GetTickCount());
+    if (!g_record.ended) AdvanceTo(g_record.counts, GetTickCount());
+    const double cpuEndMs = g_record.ended ? g_record.cpuEndMs : ProcessCpuMs();
     Summary summary;
     summary.rates = RatesOf(g_record.counts);
     if (g_record.counts.frames > 0)
-        summary.cpuMsPerFrame = (ProcessCpuMs() - g_record.cpuStartMs) / static_cast<double>(g_record.counts.frames);
+        summary.cpuMsPerFrame = (cpuEndMs - g_record.cpuStartMs) / static_cast<double>(g_record.counts.frames);
     summary.screen = g_record.screen;
     summary.screen.presenter = g_record.presenter;
     summary.version = version;

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include "platform/posix/close_signals.h"
+#include "platform/run/run_end.h"
 #include "platform/run/run_record.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/message_queue.h"
@@ -12,8 +13,10 @@ namespace {
 
 // A close from outside (window manager, signal) is sent straight to the
 // window procedure, as the platform sends WM_CLOSE; the window may be gone by
-// the time its turn comes, since an earlier close can destroy several.
+// the time its turn comes, since an earlier close can destroy several. It
+// ends the run: its length stops here, before the windows' teardown.
 void SendCloseTo(const std::vector<HWND>& windows) {
+    platform::run::DecideEnd();
     for (HWND hwnd : windows)
         if (platform::OwnWindow(hwnd)) platform::SendToWindow(hwnd, WM_CLOSE, 0, 0);
 }
