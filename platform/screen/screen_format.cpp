@@ -18,6 +18,17 @@ int ShiftOf(uint32_t mask, int bits) {
     return (uint64_t{mask} >> shift) == run ? shift : -1;
 }
 
+ScreenFormat FormatOfVisual(const XVisualFormat& visual) {
+    ScreenFormat format;
+    format.bitsPerPixel = visual.bitsPerPixel;
+    format.depth = visual.depth;
+    format.trueColour = visual.trueColour;
+    format.redMask = visual.redMask;
+    format.greenMask = visual.greenMask;
+    format.blueMask = visual.blueMask;
+    return format;
+}
+
 } // namespace
 
 ScreenFormat ScreenFormatOfSdl(Uint32 sdlFormat) {
@@ -45,13 +56,14 @@ bool ReadScreenFormat(SDL_Window* window, ScreenFormat* format) {
     }
     XVisualFormat visual;
     if (!XVisualFormatOf(window, &visual)) return false;
-    *format = ScreenFormat{};
-    format->bitsPerPixel = visual.bitsPerPixel;
-    format->depth = visual.depth;
-    format->trueColour = visual.trueColour;
-    format->redMask = visual.redMask;
-    format->greenMask = visual.greenMask;
-    format->blueMask = visual.blueMask;
+    *format = FormatOfVisual(visual);
+    return true;
+}
+
+bool ReadScreenDefaultFormat(SDL_Window* window, ScreenFormat* format) {
+    XVisualFormat visual;
+    if (!XScreenVisualFormatOf(window, &visual)) return false;
+    *format = FormatOfVisual(visual);
     return true;
 }
 

@@ -30,6 +30,9 @@ ScreenFormat ScreenFormatOfSdl(Uint32 sdlFormat);
 // The window's format: SDL's where SDL knows it, else the X visual's (SDL
 // 2.26 does not know 10-bit channels). False when neither tells.
 bool ReadScreenFormat(SDL_Window* window, ScreenFormat* format);
+// The format of the screen's default visual, which may not be the window's:
+// SDL passes an indexed one over for a true-colour visual of the same depth.
+bool ReadScreenDefaultFormat(SDL_Window* window, ScreenFormat* format);
 // The frame's own 16-bit layout, stored as the frame stores it: the window
 // can then hold the frame with no conversion.
 bool StoresFrameLayout(const ScreenFormat& format, bool rgb565);

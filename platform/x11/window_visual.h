@@ -17,5 +17,9 @@ struct XVisualFormat {
 
 // False when the window is not on X11.
 bool XVisualFormatOf(SDL_Window* window, XVisualFormat* format);
+// The same for the default visual of the window's screen, which SDL may
+// have passed over (an indexed 8-bit screen also offers an 8-bit true-colour
+// visual).
+bool XScreenVisualFormatOf(SDL_Window* window, XVisualFormat* format);
 
 } // namespace platform
