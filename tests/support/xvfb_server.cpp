@@ -75,6 +75,10 @@ XvfbServer::~XvfbServer() {
     server_.reset();
 }
 
+void XvfbServer::Signal(int sig) {
+    if (server_) server_->Kill(sig);
+}
+
 bool XvfbServer::Fail(std::string why) {
     failure_ = std::move(why);
     return false;

@@ -48,6 +48,9 @@ public:
     bool StartWindowManager();
     // ":N" once started.
     const std::string& display() const { return display_; }
+    // Sends the server a signal: SIGSTOP and SIGCONT to stop and go on,
+    // SIGKILL to lose it.
+    void Signal(int sig);
     // Why the last Start or StartWindowManager returned false.
     const std::string& failure() const { return failure_; }
 
