@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/posix/last_error.h"
-#include "platform/screen/monitor_choice.h"
+#include "platform/placement/monitor_choice.h"
 #include "platform/sdl/message_queue.h"
 #include "platform/sdl/video.h"
 #include "platform/sdl/window_look.h"

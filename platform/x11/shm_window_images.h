@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/screen/pair_half.h"
+#include "platform/pair_half.h"
 
 // Xlib's own types, declared here so that users need not see Xlib.
 struct _XDisplay;

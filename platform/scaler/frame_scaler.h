@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/present/scale_kernels.h"
+#include "platform/scaler/scale_kernels.h"
 
 namespace present {
 

@@ -1,4 +1,4 @@
-#include "platform/screen/monitor_choice.h"
+#include "platform/placement/monitor_choice.h"
 
 namespace platform {
 

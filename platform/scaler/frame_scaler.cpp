@@ -1,4 +1,4 @@
-#include "platform/present/frame_scaler.h"
+#include "platform/scaler/frame_scaler.h"
 
 #include <algorithm>
 #include <cstddef>

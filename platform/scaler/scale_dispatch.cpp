@@ -1,5 +1,5 @@
 // Which kernel sets this processor runs (the same question the fill asks).
-#include "platform/present/scale_kernels.h"
+#include "platform/scaler/scale_kernels.h"
 #include "platform/simd_level.h"
 
 namespace present {

@@ -1,7 +1,7 @@
 // AVX2 kernels: eight 32-bit pixels per register, the resample's pixel pairs
 // fetched with permutes (gathers only where the window is the smaller), and
 // the same byte-lane blend as the SSE2 set. Row ends go to the plain kernels.
-#include "platform/present/scale_kernels.h"
+#include "platform/scaler/scale_kernels.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

@@ -1,7 +1,8 @@
-#include "platform/screen/screen_cover.h"
+#include "platform/placement/screen_cover.h"
 
 #include "platform/sdl/window_look.h"
 #include "platform/sdl/window_table.h"
+#include "platform/sdl/native_surface.h"
 #include "platform/x11/own_window.h"
 
 namespace {
@@ -27,7 +28,7 @@ SDL_Rect ScreenCover::WindowRect() const {
 }
 
 void ScreenCover::Take() {
-    xwindow_ = XWindowOf(window_);
+    native_ = NativeSurfaceOf(window_);
     SDL_Rect bounds{};
     if (!MonitorBounds(&bounds)) return;
     if (!AskForFullScreen(bounds)) Place(bounds);
@@ -72,8 +73,7 @@ void ScreenCover::Place(const SDL_Rect& bounds) {
 }
 
 void ScreenCover::Keep() {
-    const unsigned long xwindow = XWindowOf(window_);
-    if (xwindow != xwindow_) {
+    if (NativeSurfaceOf(window_) != native_) {
         // A window made anew has SDL's defaults: give it back its brush and
         // cursor before taking the screen with it.
         if (const Window* window = OwnWindow(hwnd_)) ApplyClassBrush(*window);

@@ -7,7 +7,8 @@
 
 #include <SDL.h>
 
-#include "platform/screen/monitor_choice.h"
+#include "platform/native_surface.h"
+#include "platform/placement/monitor_choice.h"
 #include "platform/win32_api.h"
 
 namespace platform {
@@ -21,7 +22,7 @@ public:
     // sizing it.
     void Take();
     // After a frame: takes the screen again when the window is seen anywhere
-    // else, or when SDL has given it a new X window. No request goes to the
+    // else, or when SDL has given it a new native window (a new X window, say). No request goes to the
     // server while it stays in place.
     void Keep();
 
@@ -38,7 +39,7 @@ private:
 
     HWND hwnd_;
     SDL_Window* window_;
-    unsigned long xwindow_ = 0;
+    NativeSurface native_; // the window system's window it was placed as
     bool chosen_ = false;
     CoveredMonitor monitor_;
     // Where the window was last seen out of place after it was asked to

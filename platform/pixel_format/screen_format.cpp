@@ -1,4 +1,4 @@
-#include "platform/screen/screen_format.h"
+#include "platform/pixel_format/screen_format.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 // c0 + ((c1 - c0) * f + 32) >> 6 with an arithmetic shift is the rounded-down
 // (c0 * (64 - f) + c1 * f + 32) / 64.
 // Row ends go to the plain kernels.
-#include "platform/present/scale_kernels.h"
+#include "platform/scaler/scale_kernels.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

@@ -4,11 +4,9 @@
 // draw on the processor (Mesa's llvmpipe and softpipe cost ~100 MB and more
 // per frame than our own scaler), unless QUORVEL_PRESENTER=renderer asks for
 // it by hand. Paced by the vertical sync unless SDL_RENDER_VSYNC=0.
-#include <SDL_syswm.h>
-
 #include <cstring>
 
-#include "platform/screen/backend.h"
+#include "platform/presenter/backend_table.h"
 #include "platform/x11/server_features.h"
 
 namespace platform {
@@ -17,11 +15,6 @@ namespace {
 
 // Learnt once per run: SDL's renderer here draws on the processor.
 bool g_rendererIsSoftware = false;
-
-bool AskedByHand() {
-    const char* asked = BackendAskedFor();
-    return asked && std::strcmp(asked, "renderer") == 0;
-}
 
 bool RendererIsSoftware(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
@@ -38,21 +31,19 @@ bool RendererIsSoftware(SDL_Renderer* renderer) {
 
 // Whether the window is somewhere a GPU could scale the frame and our own
 // shared memory cannot serve. Asking the X server costs nothing, unlike
-// starting GL to find out.
-bool WorthTrying(SDL_Window* window, std::string* whyNot) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info)) {
-        *whyNot = "SDL cannot tell the window system";
-        return false;
-    }
-    if (info.subsystem == SDL_SYSWM_WAYLAND || info.subsystem == SDL_SYSWM_KMSDRM) return true;
-    if (info.subsystem != SDL_SYSWM_X11) {
+// starting GL to find out. Off X11 the back ends of the window system itself
+// come before this one in the table: where it is asked, they could not serve.
+bool WorthTrying(const ShowTarget& target, std::string* whyNot) {
+    switch (target.native.system) {
+    case WindowSystem::Wayland: return true;
+    case WindowSystem::X11: break;
+    case WindowSystem::Other:
+        if (SDL_GetCurrentVideoDriver() && std::strcmp(SDL_GetCurrentVideoDriver(), "KMSDRM") == 0) return true;
         *whyNot = "no GPU renderer is known on this window system";
         return false;
     }
     XServerFeatures features;
-    if (!XServerFeaturesOf(window, &features)) return false;
+    if (!XServerFeaturesOf(target.window, &features)) return false;
     if (features.localSharedMemory) {
         *whyNot = "X11 shared memory serves";
         return false;
@@ -90,14 +81,20 @@ private:
 
 } // namespace
 
-std::unique_ptr<Backend> MakeRendererBackend(const ShowTarget& target, std::string* whyNot, bool* fault) {
-    const bool byHand = AskedByHand();
+std::unique_ptr<Backend> MakeRendererBackend(const ShowTarget& target, BackendMaking* making) {
+    std::string* whyNot = &making->whyNot;
+    bool* fault = &making->fault;
+    if (!target.window) {
+        *whyNot = "there is no SDL window";
+        return nullptr;
+    }
+    const bool byHand = making->named;
     if (!byHand) {
         if (g_rendererIsSoftware) {
             *whyNot = "SDL's renderer draws on the processor here";
             return nullptr;
         }
-        if (!WorthTrying(target.window, whyNot)) return nullptr;
+        if (!WorthTrying(target, whyNot)) return nullptr;
     }
     // SDL lets SDL_RENDER_VSYNC in the environment override the flag.
     SDL_Renderer* renderer =

@@ -1,6 +1,6 @@
 // The plain kernels: one pixel at a time. The reference the wide ones match,
 // and the set used off x86.
-#include "platform/present/scale_kernels.h"
+#include "platform/scaler/scale_kernels.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/gdi/device_context.h"
-#include "platform/screen/display_objects.h"
+#include "platform/display_objects/display_objects.h"
 
 namespace {
 

@@ -8,11 +8,13 @@
 #include <cerrno> // program_invocation_short_name
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/run/run_record.h"
-#include "platform/screen/display_objects.h"
-#include "platform/screen/screen_format.h"
+#include "platform/display_objects/display_objects.h"
+#include "platform/pixel_format/screen_format.h"
+#include "platform/sdl/native_surface.h"
 #include "platform/sdl/video.h"
 #include "platform/sdl/window_table.h"
 #include "platform/x11/own_window.h"
@@ -58,13 +60,16 @@ std::string DescriptorsRanOut() {
     return "at most " + std::to_string(limit.rlim_cur) + " open files";
 }
 
+// The display as the user named it: the X display's name, or the Wayland
+// compositor's socket where SDL runs on Wayland.
 std::string DisplayNameForReport(SDL_Window* window) {
-    std::string name = window ? platform::XDisplayNameOf(window) : std::string();
-    if (name.empty()) {
-        const char* variable = std::getenv("DISPLAY");
-        name = variable && *variable ? variable : "(DISPLAY is not set)";
-    }
-    return name;
+    if (window && platform::NativeSurfaceOf(window).system == platform::WindowSystem::X11)
+        return platform::XDisplayNameOf(window);
+    const char* driver = platform::VideoStarted() ? SDL_GetCurrentVideoDriver() : nullptr;
+    const bool wayland = driver && std::strcmp(driver, "wayland") == 0;
+    const char* variable = std::getenv(wayland ? "WAYLAND_DISPLAY" : "DISPLAY");
+    if (variable && *variable) return variable;
+    return wayland ? "wayland-0" : "(DISPLAY is not set)";
 }
 
 } // namespace
@@ -131,7 +136,7 @@ HRESULT DisplayObject::SetCooperativeLevel(HWND hWnd, DWORD dwFlags) {
     window->onDestroyContext = this;
     cooperativeFlags_ = dwFlags;
     rgb565_ = ScreenStoresRgb565(window_);
-    presenter_ = std::make_unique<Presenter>(window_);
+    presenter_ = std::make_unique<WindowPresenter>(window_);
     return DD_OK;
 }
 

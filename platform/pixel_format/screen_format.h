@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/present/frame_scaler.h"
+#include "platform/scaler/frame_scaler.h"
 
 namespace platform {
 

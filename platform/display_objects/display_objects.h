@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/ddraw_api.h"
-#include "platform/screen/pair_half.h"
-#include "platform/screen/presenter.h"
-#include "platform/screen/screen_cover.h"
+#include "platform/pair_half.h"
+#include "platform/presenter/window_presenter.h"
+#include "platform/placement/screen_cover.h"
 
 namespace platform {
 
@@ -122,7 +122,7 @@ private:
     int modeWidth_ = 0;
     int modeHeight_ = 0;
     bool rgb565_ = true;
-    std::unique_ptr<Presenter> presenter_;
+    std::unique_ptr<WindowPresenter> presenter_;
     std::unique_ptr<ScreenCover> cover_; // set once the mode is set
     std::vector<Surface*> surfaces_;
 };

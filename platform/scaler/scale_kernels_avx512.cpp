@@ -2,7 +2,7 @@
 // resample (gathers only where the window is the smaller), the byte-lane
 // blend of the other sets, and a truncating narrow for the 16-bit pack. Row
 // ends go to the plain kernels.
-#include "platform/present/scale_kernels.h"
+#include "platform/scaler/scale_kernels.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
