@@ -199,4 +199,28 @@ TEST_F(FaultEndingTest, ALostServerStillGetsTheRunsFiguresAndExitOne) {
         << program->ErrorOutput();
 }
 
+// ---- GL fails with an X error -------------------------------------------------
+
+// Without MIT-SHM the shared-memory back ends cannot serve; Mesa, kept from
+// its driver, falls back to GLX contexts made by the server, which Xvfb
+// refuses with BadValue. The renderer is asked for by hand: on a server
+// without a GPU it would step aside on its own.
+TEST_F(FaultEndingTest, AnXErrorWhileGlIsMadeLetsTheNextBackEndServe) {
+    testing_support::ScreenShape shape{1024, 768, 24};
+    shape.withoutSharedMemory = true;
+    e2e::XServer x;
+    QUORVEL_START_X(x, shape);
+    auto program = StartWith(x, {"--seconds", "1", "--json"}, "",
+                             {"QUORVEL_PRESENTER=renderer,sdl-surface", "SDL_RENDER_DRIVER=opengl",
+                              "LIBGL_DRIVERS_PATH=/nonexistent"});
+    EXPECT_EQ(program->WaitExit(kHangGuardMs), std::optional<int>(0)) << program->ErrorOutput();
+    const nlohmann::json json = nlohmann::json::parse(program->Output(kHangGuardMs), nullptr, false);
+    ASSERT_TRUE(json.is_object()) << program->ErrorOutput();
+    EXPECT_EQ(json.value("presenter", ""), "sdl-surface");
+    EXPECT_GT(json.value("frames", 0), 0);
+    EXPECT_NE(program->ErrorOutput().find("renderer: an X error while SDL made its renderer: BadValue"),
+              std::string::npos)
+        << program->ErrorOutput();
+}
+
 } // namespace

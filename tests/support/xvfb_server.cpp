@@ -104,8 +104,10 @@ std::vector<std::string> XvfbServer::ServerCommand(const ScreenShape& shape) {
     };
     if (!shape.xorgDummy) {
         if (!ProgramExists("Xvfb")) return refuse("Xvfb is not installed (Debian package xvfb)");
-        return {"Xvfb",      "-displayfd", "1",      "-noreset", "-nolisten", "tcp",
-                "-nolisten", "unix",       "-screen", "0",        ScreenName(shape)};
+        std::vector<std::string> command{"Xvfb",      "-displayfd", "1",       "-noreset", "-nolisten", "tcp",
+                                         "-nolisten", "unix",       "-screen", "0",         ScreenName(shape)};
+        if (shape.withoutSharedMemory) command.insert(command.end(), {"-extension", "MIT-SHM"});
+        return command;
     }
     if (!ProgramExists("Xorg") || !std::ifstream("/usr/lib/xorg/modules/drivers/dummy_drv.so"))
         return refuse("Xorg's dummy driver is not installed (Debian package xserver-xorg-video-dummy)");

@@ -26,6 +26,8 @@ struct ScreenShape {
     // Xorg with the dummy video driver instead of Xvfb: a server without a
     // GPU that still offers DRI2, as many virtual machines have. Needs root.
     bool xorgDummy = false;
+    // Xvfb without MIT-SHM, as a remote or containerised server is.
+    bool withoutSharedMemory = false;
     // RandR monitors made before the window manager starts, each as
     // `xrandr --setmonitor` takes it: "NAME W/MMxH/MM+X+Y OUTPUT|none".
     std::vector<std::string> monitors;
