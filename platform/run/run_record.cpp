@@ -5,6 +5,7 @@
 
 #include "platform/display_objects/display_objects.h"
 #include "platform/win32_api.h"
+#include "platform/x11/screen_changes.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ struct Record {
     platform::run::FrameCounts counts;
     double cpuStartMs = 0;
     platform::run::ScreenShown screen; // its presenter is taken at the end
+    uint32_t screenChanges = 0;        // the changes of screen the record has followed
     const char* presenter = "none";
 };
 
@@ -38,7 +40,16 @@ void RestartClock() {
 
 void NoteScreen(const platform::DisplayObject& display) {
     platform::run::ScreenShown& screen = g_record.screen;
+    const platform::run::ScreenSize was{screen.width, screen.height, screen.depth};
     display.ScreenShape(&screen.width, &screen.height, &screen.depth);
+    const platform::run::ScreenSize now{screen.width, screen.height, screen.depth};
+    // The screen changed since it was last noted (RandR said so, and the
+    // window has followed): the summary names the one before too. The window
+    // settling over the screen at the start is no change of screen.
+    if (g_record.screenChanges != platform::ScreenChanges() && was.width > 0 && !(was == now)) {
+        g_record.screenChanges = platform::ScreenChanges();
+        screen.earlier.push_back(was);
+    }
     screen.rgb565 = display.ScreenRgb565();
     g_record.presenter = display.PresenterName();
 }
@@ -61,6 +72,7 @@ std::optional<uint64_t> MsLeftOfWholeRun() {
 void DisplayTaken(const DisplayObject& display) {
     if (g_record.taken) return; // once per run: a second call must not restart its clock
     g_record.taken = true;
+    g_record.screenChanges = platform::ScreenChanges();
     RestartClock();
     NoteScreen(display);
 }

@@ -8,6 +8,7 @@
 #include "platform/sdl/message_queue.h"
 #include "platform/sdl/video.h"
 #include "platform/sdl/window_table.h"
+#include "platform/x11/screen_changes.h"
 
 namespace {
 
@@ -37,6 +38,9 @@ void Translate(const SDL_Event& event) {
             if (platform::Window* window = platform::WindowOfSdlId(event.window.windowID))
                 SendCloseTo({platform::HandleOf(window)});
         }
+        return;
+    case SDL_SYSWMEVENT:
+        platform::TakeScreenChange(event);
         return;
     case SDL_QUIT:
         SendCloseTo(platform::OwnWindowHandles());
