@@ -28,6 +28,7 @@ struct Record {
     double cpuStartMs = 0;
     platform::run::ScreenShown screen; // its presenter is taken at the end
     uint32_t screenChanges = 0;        // the changes of screen the record has followed
+    uint32_t changeSeenMs = 0;         // when one not followed yet was first seen; 0: none
     const char* presenter = "none";
 };
 
@@ -88,7 +89,14 @@ void FrameShown(const DisplayObject& display) {
     // The screen is looked at with each new second, the first frame's
     // included: the window may still be growing over the screen then. The
     // back end may change at any frame.
-    if (g_record.counts.perSecond.size() != seconds) NoteScreen(display);
+    // After a change of screen it is looked at with each frame until the
+    // window has followed (SDL's record of it: no request to the server), for
+    // a second at most (a notice may change no size), then once a second.
+    const bool changePending = g_record.screenChanges != platform::ScreenChanges();
+    if (!changePending) g_record.changeSeenMs = 0;
+    else if (!g_record.changeSeenMs) g_record.changeSeenMs = GetTickCount() | 1; // 0 means none
+    const bool watching = changePending && GetTickCount() - g_record.changeSeenMs <= 1000;
+    if (g_record.counts.perSecond.size() != seconds || watching) NoteScreen(display);
     else g_record.presenter = display.PresenterName();
 }
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/child_process.h"
@@ -26,6 +27,8 @@ struct ScreenShape {
     // Xorg with the dummy video driver instead of Xvfb: a server without a
     // GPU that still offers DRI2, as many virtual machines have. Needs root.
     bool xorgDummy = false;
+    // More modes of the dummy driver's screen, to change to with xrandr -s.
+    std::vector<std::pair<int, int>> otherModes;
     // Xvfb without MIT-SHM, as a remote or containerised server is.
     bool withoutSharedMemory = false;
     // RandR monitors made before the window manager starts, each as
