@@ -210,9 +210,15 @@ TEST_F(FaultEndingTest, AnXErrorWhileGlIsMadeLetsTheNextBackEndServe) {
     shape.withoutSharedMemory = true;
     e2e::XServer x;
     QUORVEL_START_X(x, shape);
-    auto program = StartWith(x, {"--seconds", "1", "--json"}, "",
-                             {"QUORVEL_PRESENTER=renderer,sdl-surface", "SDL_RENDER_DRIVER=opengl",
-                              "LIBGL_DRIVERS_PATH=/nonexistent"});
+    std::vector<std::string> env{"QUORVEL_PRESENTER=renderer,sdl-surface", "SDL_RENDER_DRIVER=opengl",
+                                 "LIBGL_DRIVERS_PATH=/nonexistent"};
+#if QUORVEL_SANITIZED
+    // Mesa keeps the context the server refused (1.6 kB) and then is
+    // unloaded by SDL: the block has no frame left to name or suppress it
+    // by. The other runs keep the leak check.
+    env.insert(env.end(), {"ASAN_OPTIONS=halt_on_error=1:detect_leaks=0", "LSAN_OPTIONS=detect_leaks=0"});
+#endif
+    auto program = StartWith(x, {"--seconds", "1", "--json"}, "", env);
     EXPECT_EQ(program->WaitExit(kHangGuardMs), std::optional<int>(0)) << program->ErrorOutput();
     const nlohmann::json json = nlohmann::json::parse(program->Output(kHangGuardMs), nullptr, false);
     ASSERT_TRUE(json.is_object()) << program->ErrorOutput();
