@@ -1,5 +1,9 @@
 // The display object: takes a window over the whole screen and makes the
 // surfaces that are shown in it.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno> // program_invocation_short_name
 #include <cstdio>
@@ -42,6 +46,26 @@ constexpr int kHiddenRestMs = 16;
 void ReportDisplayTrouble(const std::string& text) {
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
     std::fflush(stderr);
+}
+
+// Reaching an X server takes SDL more than one descriptor (its first
+// connection fails with one left); fewer than this many free tell that the
+// descriptors ran out rather than that no display answered.
+constexpr int kDescriptorsToReachADisplay = 4;
+
+// "at most 5 open files" when the process's limit leaves too few
+// descriptors free to reach a display, else empty.
+std::string DescriptorsRanOut() {
+    int probes[kDescriptorsToReachADisplay];
+    int opened = 0;
+    while (opened < kDescriptorsToReachADisplay && (probes[opened] = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0)
+        ++opened;
+    const bool ranOut = opened < kDescriptorsToReachADisplay && errno == EMFILE;
+    for (int i = 0; i < opened; ++i) close(probes[i]);
+    if (!ranOut) return "";
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    return "at most " + std::to_string(limit.rlim_cur) + " open files";
 }
 
 // The display as the user named it: the X display's name, or the Wayland
@@ -135,6 +159,11 @@ HRESULT DisplayObject::SetDisplayMode(DWORD dwWidth, DWORD dwHeight, DWORD dwBPP
     const bool read = ReadScreenFormat(window_, &format);
     if (!read || !OutputFormatFor(format, &output, &why)) {
         if (!read) why = DescribeScreenFormat(format);
+        // The window's visual may be a true-colour one the screen offers
+        // beside its own indexed one: the screen is told as it is.
+        ScreenFormat screenDefault;
+        if (ReadScreenDefaultFormat(window_, &screenDefault) && !screenDefault.trueColour)
+            OutputFormatFor(screenDefault, &output, &why);
         ReportDisplayTrouble("the screen of display " + DisplayNameForReport(window_) + " has " + why);
         return DDERR_INVALIDMODE;
     }
@@ -246,7 +275,10 @@ HRESULT DirectDrawCreate(GUID* lpGUID, IDirectDraw** lplpDD, IUnknown* pUnkOuter
     // dummy driver's memory framebuffer explicitly).
     if (!platform::EnsureVideo() || !(platform::HasRealDisplay() || platform::DummyVideoAllowed())) {
         std::string text = "cannot use display " + DisplayNameForReport(nullptr) + ": ";
-        if (const char* driver = platform::VideoStarted() ? SDL_GetCurrentVideoDriver() : nullptr)
+        if (const std::string limit = DescriptorsRanOut(); !limit.empty())
+            // SDL falls back to its off-screen driver then, as for no display.
+            text += "the process ran out of file descriptors (it may have " + limit + ": ulimit -n)";
+        else if (const char* driver = platform::VideoStarted() ? SDL_GetCurrentVideoDriver() : nullptr)
             // SDL says nothing of why its screen drivers failed; the one it
             // fell back to tells that none of them could open the display.
             text += std::string("SDL could not open it and fell back to its \"") + driver + "\" video driver";

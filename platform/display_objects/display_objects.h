@@ -13,6 +13,7 @@
 #include "platform/pair_half.h"
 #include "platform/presenter/window_presenter.h"
 #include "platform/run/run_record.h"
+#include "platform/x11/screen_changes.h"
 #include "platform/placement/screen_cover.h"
 
 namespace platform {
@@ -109,6 +110,7 @@ public:
     // in pixels and its bits of colour (24 for 32-bit pixels on a 24-bit
     // screen, 30 for 10-bit channels); zeros once the window is gone.
     void ScreenShape(int* width, int* height, int* depth) const override;
+    uint32_t ScreenChanges() const override { return platform::ScreenChanges(); }
     // The 16-bit layout the program is given.
     bool ScreenRgb565() const override { return rgb565_; }
 

@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -10,12 +11,26 @@ namespace platform {
 
 namespace {
 
+// Digits with at most one point among or after them ("3", "2.5", ".5",
+// "3."), and a minus before them for a clearer refusal: no spaces, signs,
+// exponents, hexadecimal or names that strtod would take.
+bool IsPlainDecimal(const char* text) {
+    if (*text == '-') ++text;
+    bool digits = false, point = false;
+    for (; *text; ++text) {
+        if (std::isdigit(static_cast<unsigned char>(*text))) digits = true;
+        else if (*text == '.' && !point) point = true;
+        else return false;
+    }
+    return digits;
+}
+
 // Checks the value of --seconds; empty when it is fine.
 std::string SecondsFault(const char* text, double* seconds) {
-    char* end = nullptr;
-    const double value = std::strtod(text, &end);
     const std::string quoted = std::string("'") + text + "'";
-    if (end == text || *end != '\0' || std::isnan(value)) return "--seconds wants a number of seconds, not " + quoted;
+    if (!IsPlainDecimal(text)) return "--seconds wants a number of seconds, not " + quoted;
+    // In the C locale, as the program never sets another: the point is "."
+    const double value = std::strtod(text, nullptr);
     if (value <= 0) return "--seconds wants a positive number, not " + quoted;
     if (value > kMaxRunSeconds) return "--seconds is at most 604800 (a week), not " + quoted;
     *seconds = value;

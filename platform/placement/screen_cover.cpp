@@ -5,6 +5,7 @@
 #include "platform/sdl/window_look.h"
 #include "platform/sdl/window_table.h"
 #include "platform/x11/own_window.h"
+#include "platform/x11/screen_changes.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ SDL_Rect ScreenCover::WindowRect() const {
 
 void ScreenCover::Take() {
     native_ = NativeSurfaceOf(window_);
+    WatchScreenChanges(window_);
+    screenChanges_ = ScreenChanges();
     SDL_Rect bounds{};
     if (!MonitorBounds(&bounds)) return;
     if (!AskForFullScreen(bounds)) Place(bounds);
@@ -74,6 +77,15 @@ void ScreenCover::Place(const SDL_Rect& bounds) {
 }
 
 void ScreenCover::Keep() {
+    if (ScreenChanges() != screenChanges_) {
+        // The screen changed (its size, its monitors): the monitor is chosen
+        // again and covered anew, whether a window manager follows or not.
+        chosen_ = false;
+        askedForFullScreen_ = false;
+        seenAway_ = SDL_Rect{};
+        Take();
+        return;
+    }
     if (NativeSurfaceOf(window_) != native_) {
         // A window made anew has SDL's defaults: give it back its brush and
         // cursor before taking the screen with it.

@@ -1,5 +1,5 @@
-// Keeps a window over exactly one monitor (chosen once, see
-// monitor_choice.h), without SDL's full-screen state (which warps the
+// Keeps a window over exactly one monitor (chosen at the start and again
+// whenever the screen changes, see monitor_choice.h), without SDL's full-screen state (which warps the
 // pointer whenever it changes). Checked after every frame from what SDL
 // already knows of the window, so that a window manager or a window that SDL
 // makes anew cannot leave it elsewhere.
@@ -40,6 +40,7 @@ private:
     HWND hwnd_;
     SDL_Window* window_;
     NativeSurface native_; // the window system's window it was placed as
+    uint32_t screenChanges_ = 0; // the screen changes it has followed
     bool chosen_ = false;
     CoveredMonitor monitor_;
     // Where the window was last seen out of place after it was asked to

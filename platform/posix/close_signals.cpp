@@ -46,6 +46,8 @@ void InstallCloseSignals() {
 
 void SetCloseTargetsExist(bool exist) { g_haveTargets = exist ? 1 : 0; }
 
+void RequestClose() { g_closeRequested = 1; }
+
 bool CloseRequested() { return g_closeRequested != 0; }
 
 bool TakeCloseSignal() {

@@ -11,6 +11,10 @@ namespace platform {
 void InstallCloseSignals();
 // Tells the handlers whether a window exists to be closed.
 void SetCloseTargetsExist(bool exist);
+// A close request as a caught signal makes one: for an end the layer itself
+// decides (a time limit that ran out while a message box was up). Safe on
+// any thread.
+void RequestClose();
 // True while a caught signal waits for the pump.
 bool CloseRequested();
 // True once per caught signal.

@@ -40,10 +40,19 @@ std::string LockFileName(const char* name) {
     return file + "." + platform::DesktopSessionName() + ".lock";
 }
 
+// A path as a message shows it: whole up to a few lines' length, else its
+// start and its end around "...", so that a runaway TMPDIR does not flood
+// the terminal.
+std::string PathForMessage(const std::string& path) {
+    constexpr size_t kWhole = 240, kStart = 100, kEnd = 100;
+    if (path.size() <= kWhole) return path;
+    return path.substr(0, kStart) + "..." + path.substr(path.size() - kEnd);
+}
+
 // One line on stderr: the program runs on without the guard, and says so.
 void SayWhyThereIsNoGuard(const std::string& path, const std::string& why) {
-    std::fprintf(stderr, "%s: no single-instance guard: %s %s\n", program_invocation_short_name, path.c_str(),
-                 why.c_str());
+    std::fprintf(stderr, "%s: no single-instance guard: %s: %s\n", program_invocation_short_name,
+                 PathForMessage(path).c_str(), why.c_str());
     std::fflush(stderr);
 }
 

@@ -5,8 +5,10 @@
 // per frame than our own scaler), unless QUORVEL_PRESENTER=renderer asks for
 // it by hand. Paced by the vertical sync unless SDL_RENDER_VSYNC=0.
 #include <cstring>
+#include <optional>
 
 #include "platform/presenter/backend_table.h"
+#include "platform/x11/caught_errors.h"
 #include "platform/x11/server_features.h"
 
 namespace platform {
@@ -96,9 +98,22 @@ std::unique_ptr<Backend> MakeRendererBackend(const ShowTarget& target, BackendMa
         }
         if (!WorthTrying(target, whyNot)) return nullptr;
     }
-    // SDL lets SDL_RENDER_VSYNC in the environment override the flag.
+    // SDL lets SDL_RENDER_VSYNC in the environment override the flag. An X
+    // error on the way (GLX refusing a context: Mesa could not load its
+    // driver, or ran out of address space) would end the process in Xlib's
+    // default handler: it is caught and the next back end serves.
+    std::optional<CaughtErrors> xErrors;
+    if (target.native.system == WindowSystem::X11 && target.native.connection)
+        xErrors.emplace(static_cast<::Display*>(target.native.connection));
     SDL_Renderer* renderer =
         SDL_CreateRenderer(target.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    const std::string xError = xErrors ? xErrors->First() : std::string();
+    if (renderer && !xError.empty()) SDL_DestroyRenderer(renderer);
+    if (!xError.empty()) {
+        *whyNot = "an X error while SDL made its renderer: " + xError;
+        *fault = true;
+        return nullptr;
+    }
     if (!renderer) {
         *whyNot = std::string("SDL could not make a renderer: ") + SDL_GetError();
         *fault = true;

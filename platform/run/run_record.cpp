@@ -18,10 +18,15 @@ struct Record {
     bool taken = false;
     bool frameShown = false;
     uint64_t limitMs = 0; // 0: no time limit
+    uint32_t programStartMs = 0;
+    bool ended = false; // the end was decided: counts and CPU time stay as they are
+    double cpuEndMs = 0;
     bool timedEndSent = false;
     platform::run::FrameCounts counts;
     double cpuStartMs = 0;
     platform::run::ScreenShown screen; // its presenter is taken at the end
+    uint32_t screenChanges = 0;        // the changes of screen the record has followed
+    uint32_t changeSeenMs = 0;         // when one not followed yet was first seen; 0: none
     const char* presenter = "none";
 };
 
@@ -34,7 +39,16 @@ void RestartClock() {
 
 void NoteScreen(const platform::run::ShownDisplay& display) {
     platform::run::ScreenShown& screen = g_record.screen;
+    const platform::run::ScreenSize was{screen.width, screen.height, screen.depth};
     display.ScreenShape(&screen.width, &screen.height, &screen.depth);
+    const platform::run::ScreenSize now{screen.width, screen.height, screen.depth};
+    // The screen changed since it was last noted (RandR said so, and the
+    // window has followed): the summary names the one before too. The window
+    // settling over the screen at the start is no change of screen.
+    if (g_record.screenChanges != display.ScreenChanges() && was.width > 0 && !(was == now)) {
+        g_record.screenChanges = display.ScreenChanges();
+        screen.earlier.push_back(was);
+    }
     screen.rgb565 = display.ScreenRgb565();
     g_record.presenter = display.PresenterName();
 }
@@ -45,16 +59,25 @@ namespace platform::run {
 
 void SetTimeLimit(double seconds) {
     g_record.limitMs = seconds > 0 ? static_cast<uint64_t>(std::ceil(seconds * 1000.0)) : 0;
+    g_record.programStartMs = GetTickCount();
+}
+
+std::optional<uint64_t> MsLeftOfWholeRun() {
+    if (!g_record.limitMs) return std::nullopt;
+    const uint32_t spent = GetTickCount() - g_record.programStartMs; // across the tick's wrap too
+    return spent >= g_record.limitMs ? 0 : g_record.limitMs - spent;
 }
 
 void DisplayTaken(const ShownDisplay& display) {
     if (g_record.taken) return; // once per run: a second call must not restart its clock
     g_record.taken = true;
+    g_record.screenChanges = display.ScreenChanges();
     RestartClock();
     NoteScreen(display);
 }
 
 void FrameShown(const ShownDisplay& display) {
+    if (g_record.ended) return; // a frame of the teardown is not the run's
     if (!g_record.frameShown) {
         g_record.frameShown = true;
         RestartClock();
@@ -64,25 +87,47 @@ void FrameShown(const ShownDisplay& display) {
     // The screen is looked at with each new second, the first frame's
     // included: the window may still be growing over the screen then. The
     // back end may change at any frame.
-    if (g_record.counts.perSecond.size() != seconds) NoteScreen(display);
+    // After a change of screen it is looked at with each frame until the
+    // window has followed (SDL's record of it: no request to the server), for
+    // a second at most (a notice may change no size), then once a second.
+    const bool changePending = g_record.screenChanges != display.ScreenChanges();
+    if (!changePending) g_record.changeSeenMs = 0;
+    else if (!g_record.changeSeenMs) g_record.changeSeenMs = GetTickCount() | 1; // 0 means none
+    const bool watching = changePending && GetTickCount() - g_record.changeSeenMs <= 1000;
+    if (g_record.counts.perSecond.size() != seconds || watching) NoteScreen(display);
     else g_record.presenter = display.PresenterName();
 }
 
+std::optional<uint64_t> MsLeftOfRun() {
+    if (!g_record.limitMs || !g_record.taken) return std::nullopt;
+    if (g_record.ended || g_record.timedEndSent) return 0;
+    const uint64_t elapsed = g_record.counts.elapsedMs + static_cast<uint32_t>(GetTickCount() - g_record.counts.lastMs);
+    return elapsed >= g_record.limitMs ? 0 : g_record.limitMs - elapsed;
+}
+
 bool TakeTimedEnd() {
-    if (!g_record.limitMs || !g_record.taken || g_record.timedEndSent) return false;
+    if (!g_record.limitMs || !g_record.taken || g_record.timedEndSent || g_record.ended) return false;
     AdvanceTo(g_record.counts, GetTickCount());
     if (g_record.counts.elapsedMs < g_record.limitMs) return false;
     g_record.timedEndSent = true;
     return true;
 }
 
+void EndDecided() {
+    if (!g_record.taken || g_record.ended) return;
+    AdvanceTo(g_record.counts, GetTickCount());
+    g_record.cpuEndMs = ProcessCpuMs();
+    g_record.ended = true;
+}
+
 std::optional<Summary> Finish(const char* version) {
     if (!g_record.taken) return std::nullopt;
-    AdvanceTo(g_record.counts, GetTickCount());
+    if (!g_record.ended) AdvanceTo(g_record.counts, GetTickCount());
+    const double cpuEndMs = g_record.ended ? g_record.cpuEndMs : ProcessCpuMs();
     Summary summary;
     summary.rates = RatesOf(g_record.counts);
     if (g_record.counts.frames > 0)
-        summary.cpuMsPerFrame = (ProcessCpuMs() - g_record.cpuStartMs) / static_cast<double>(g_record.counts.frames);
+        summary.cpuMsPerFrame = (cpuEndMs - g_record.cpuStartMs) / static_cast<double>(g_record.counts.frames);
     summary.screen = g_record.screen;
     summary.screen.presenter = g_record.presenter;
     summary.version = version;

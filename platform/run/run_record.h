@@ -5,6 +5,7 @@
 // (and a message box about a missing font) is not counted as run time.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "platform/run/run_summary.h"
@@ -20,21 +21,36 @@ public:
     virtual void ScreenShape(int* width, int* height, int* depth) const = 0;
     virtual bool ScreenRgb565() const = 0;
     virtual const char* PresenterName() const = 0;
+    // How many times the window system has said the screen changed so far.
+    virtual uint32_t ScreenChanges() const = 0;
 
 protected:
     ~ShownDisplay() = default;
 };
 
-// The run ends by itself this long after its clock started.
+// The run ends by itself this long after its clock started. The same time
+// counted from this call bounds what comes before the first frame (a message
+// box waited on).
 void SetTimeLimit(double seconds);
+// Milliseconds left of the time limit counted from the program's start (0
+// once it has passed); none without a limit.
+std::optional<uint64_t> MsLeftOfWholeRun();
 void DisplayTaken(const ShownDisplay& display);
 // A frame reached the screen. Cheap: a tick read and a count, and the
 // screen's shape looked at once a second.
 void FrameShown(const ShownDisplay& display);
+// Milliseconds left until the time limit ends the run (0 once it has, or
+// the end was decided); none without a limit or before the display is taken.
+std::optional<uint64_t> MsLeftOfRun();
 // True once, when the time limit has passed; the message pump then closes
 // the windows as it does for a caught signal.
 bool TakeTimedEnd();
-// The run's summary as of now; none when the display was never taken.
+// The end is decided (a close, a signal, the time limit, a key): the run's
+// length and CPU time stop here, whatever the teardown after it costs. Only
+// the first call counts.
+void EndDecided();
+// The run's summary as of its end (or now, before one was decided); none
+// when the display was never taken.
 std::optional<Summary> Finish(const char* version);
 
 } // namespace run

@@ -20,8 +20,13 @@ std::string Printed(const char* format, ...) {
     return text;
 }
 
+// "800x600x16", or "800x600x16 then 640x480x16" for a screen changed
+// during the run.
 std::string ScreenName(const ScreenShown& screen) {
-    return Printed("%dx%dx%d", screen.width, screen.height, screen.depth);
+    std::string name;
+    for (const ScreenSize& earlier : screen.earlier)
+        name += Printed("%dx%dx%d then ", earlier.width, earlier.height, earlier.depth);
+    return name + Printed("%dx%dx%d", screen.width, screen.height, screen.depth);
 }
 
 const char* LayoutName(const ScreenShown& screen) { return screen.rgb565 ? "RGB565" : "RGB555"; }

@@ -4,10 +4,16 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/run/frame_rates.h"
 
 namespace platform::run {
+
+struct ScreenSize {
+    int width = 0, height = 0, depth = 0;
+    bool operator==(const ScreenSize& o) const { return width == o.width && height == o.height && depth == o.depth; }
+};
 
 // The screen the run covered and how the frames reached it.
 struct ScreenShown {
@@ -15,6 +21,7 @@ struct ScreenShown {
     int depth = 0;       // bits of colour per pixel: 24 on a 24-bit screen of 32-bit pixels
     bool rgb565 = true;  // the 16-bit layout the program was given: RGB565, else RGB555
     std::string presenter = "none"; // the back end that showed the last frame
+    std::vector<ScreenSize> earlier; // the screens covered before this one, where the screen changed during the run
 };
 
 struct Summary {

@@ -1,11 +1,16 @@
 // Modal message boxes: SDL's own box on a screen, a line on stderr without.
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "platform/posix/box_process.h"
 #include "platform/posix/close_signals.h"
+#include "platform/posix/deadline_thread.h"
+#include "platform/run/run_end.h"
+#include "platform/run/run_record.h"
 #include "platform/sdl/box_text.h"
 #include "platform/sdl/video.h"
 #include "platform/sdl/window_table.h"
@@ -32,12 +37,24 @@ bool ShowBox(const char* caption, const std::string& text, SDL_Window* parent) {
     box.colorScheme = colours.Scheme();
 
     platform::BeginBoxWatch();
+    // A time limit bounds the whole run, boxes included: nobody may be there
+    // to click an unattended run's box away. When it passes, the box goes
+    // and the program ends as on a close signal, but with 1.
+    platform::DeadlineThread timeLimit;
+    if (const std::optional<uint64_t> left = platform::run::MsLeftOfWholeRun()) {
+        timeLimit.Set(platform::DeadlineThread::Clock::now() + std::chrono::milliseconds(*left), [] {
+            platform::run::NoteTimeRanOutInBox();
+            platform::RequestClose();
+            platform::EndBoxProcess();
+        });
+    }
     // A close request made before the box was up ends the program before
     // anyone could read it.
     int button = 0;
     const bool shown = !platform::CloseRequested() && SDL_ShowMessageBox(&box, &button) == 0;
+    timeLimit.CallOff();
     platform::EndBoxWatch();
-    return shown;
+    return shown && !platform::run::TimeRanOutInBox();
 }
 
 } // namespace

@@ -4,17 +4,21 @@
 
 #include "platform/messages/message_queue.h"
 #include "platform/posix/close_signals.h"
+#include "platform/run/run_end.h"
 #include "platform/run/run_record.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/video.h"
 #include "platform/sdl/window_table.h"
+#include "platform/x11/screen_changes.h"
 
 namespace {
 
 // A close from outside (window manager, signal) is sent straight to the
 // window procedure, as the platform sends WM_CLOSE; the window may be gone by
-// the time its turn comes, since an earlier close can destroy several.
+// the time its turn comes, since an earlier close can destroy several. It
+// ends the run: its length stops here, before the windows' teardown.
 void SendCloseTo(const std::vector<HWND>& windows) {
+    platform::run::DecideEnd();
     for (HWND hwnd : windows)
         if (platform::OwnWindow(hwnd)) platform::SendToWindow(hwnd, WM_CLOSE, 0, 0);
 }
@@ -35,6 +39,9 @@ void Translate(const SDL_Event& event) {
             if (platform::Window* window = platform::WindowOfSdlId(event.window.windowID))
                 SendCloseTo({platform::HandleOf(window)});
         }
+        return;
+    case SDL_SYSWMEVENT:
+        platform::TakeScreenChange(event);
         return;
     case SDL_QUIT:
         SendCloseTo(platform::OwnWindowHandles());

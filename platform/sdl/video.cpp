@@ -10,6 +10,7 @@
 #include "platform/sdl/cursor.h"
 #include "platform/sdl/window_table.h"
 #include "platform/x11/foreign_window.h"
+#include "platform/x11/lost_server.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ bool EnsureVideo() {
     if (!started) return false;
     g_started = true;
     InstallCloseSignals();
+    if (HasRealDisplay()) WatchForLostServer();
     // A count lowered before video started takes effect now.
     ApplyCursorCount();
     return true;

@@ -34,6 +34,13 @@ bool ReadScreenFormat(SDL_Window* window, ScreenFormat* format) {
     }
 }
 
+bool ReadScreenDefaultFormat(SDL_Window* window, ScreenFormat* format) {
+    switch (NativeSurfaceOf(window).system) {
+    case WindowSystem::X11: return XScreenVisualFormatOf(window, format);
+    default: return false;
+    }
+}
+
 bool ScreenStoresRgb565(SDL_Window* window) {
     ScreenFormat format;
     return !(ReadScreenFormat(window, &format) && StoresFrameLayout(format, false));

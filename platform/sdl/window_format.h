@@ -13,6 +13,9 @@ namespace platform {
 ScreenFormat ScreenFormatOfSdl(Uint32 sdlFormat);
 // The window's format; false when neither SDL nor the window system tells.
 bool ReadScreenFormat(SDL_Window* window, ScreenFormat* format);
+// The format of the screen's default visual, which may not be the window's:
+// SDL passes an indexed one over for a true-colour visual of the same depth.
+bool ReadScreenDefaultFormat(SDL_Window* window, ScreenFormat* format);
 // The frame layout that suits the window: RGB555 on a 15-bit screen, RGB565
 // on every other.
 bool ScreenStoresRgb565(SDL_Window* window);

@@ -3,7 +3,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
-#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -12,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/run/run_end.h"
 #include "platform/x11/x_errors.h"
 #include "platform/x11/x_plumbing.h"
 
@@ -175,16 +175,16 @@ ShmWindowImages::Wait ShmWindowImages::WaitFree(Image* image) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) return Wait::Slow;
-            pollfd ready{ConnectionNumber(display_), POLLIN, 0};
-            const int polled = poll(&ready, 1, static_cast<int>(left.count()) + 1);
-            if (polled < 0 && errno == EINTR) continue; // a signal: wait on
-            if (polled < 0 || (ready.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+            const run::Waited waited = run::WaitOnServer(ConnectionNumber(display_), static_cast<int>(left.count()) + 1);
+            // The frame is given up: the message loop ends the run now.
+            if (waited == run::Waited::EndDue) return Wait::Slow;
+            if (waited == run::Waited::Broken) {
                 // Read no further: Xlib ends the process on a closed
                 // connection.
                 Fail("the X server closed the connection");
                 break;
             }
-            if (polled > 0) XEventsQueued(display_, QueuedAfterReading);
+            if (waited == run::Waited::Readable) XEventsQueued(display_, QueuedAfterReading);
             continue;
         }
         XNextEvent(display_, &event);

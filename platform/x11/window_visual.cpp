@@ -8,16 +8,12 @@
 
 namespace platform {
 
-bool XVisualFormatOf(SDL_Window* window, ScreenFormat* format) {
-    ::Display* display = nullptr;
-    unsigned long xwindow = 0;
-    if (!X11Of(window, &display, &xwindow)) return false;
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display, xwindow, &attributes) || !attributes.visual)
-        return false;
+namespace {
+
+bool FormatOf(::Display* display, const Visual* visual, int depth, ScreenFormat* format) {
+    if (!visual) return false;
     *format = ScreenFormat{};
-    format->depth = attributes.depth;
-    const Visual* visual = attributes.visual;
+    format->depth = depth;
     // SDL prefers a DirectColor visual where there is one (for gamma ramps)
     // and loads it with straight ramps: its pixels are laid out as true
     // colour's are.
@@ -29,9 +25,29 @@ bool XVisualFormatOf(SDL_Window* window, ScreenFormat* format) {
     int count = 0;
     XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
     for (int i = 0; i < count; ++i)
-        if (formats[i].depth == attributes.depth) format->bitsPerPixel = formats[i].bits_per_pixel;
+        if (formats[i].depth == depth) format->bitsPerPixel = formats[i].bits_per_pixel;
     if (formats) XFree(formats);
     return format->bitsPerPixel > 0;
+}
+
+} // namespace
+
+bool ScreenFormatOf(SDL_Window* window, ScreenFormat* format) {
+    ::Display* display = nullptr;
+    unsigned long xwindow = 0;
+    if (!X11Of(window, &display, &xwindow)) return false;
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, xwindow, &attributes)) return false;
+    return FormatOf(display, attributes.visual, attributes.depth, format);
+}
+
+bool XScreenVisualFormatOf(SDL_Window* window, ScreenFormat* format) {
+    ::Display* display = nullptr;
+    unsigned long xwindow = 0;
+    if (!X11Of(window, &display, &xwindow)) return false;
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, xwindow, &attributes) || !attributes.screen) return false;
+    return FormatOf(display, DefaultVisualOfScreen(attributes.screen), DefaultDepthOfScreen(attributes.screen), format);
 }
 
 } // namespace platform

@@ -65,7 +65,7 @@ TEST_F(LockFolderTest, AFolderPlantedByAnotherUserIsRefusedAndTheProgramSaysSoAn
     QUORVEL_START_X(x, {640, 480, 16});
     auto program = StartWithoutRuntimeFolder(x);
     ASSERT_TRUE(WaitForWindow(x, *program)) << program->ErrorOutput();
-    EXPECT_NE(program->ErrorOutput().find("quorvel: no single-instance guard: " + planted + " belongs to user 65534"),
+    EXPECT_NE(program->ErrorOutput().find("quorvel: no single-instance guard: " + planted + ": belongs to user 65534"),
               std::string::npos)
         << program->ErrorOutput();
     EXPECT_TRUE(fs::is_empty(planted));

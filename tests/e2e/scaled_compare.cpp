@@ -30,8 +30,11 @@ int Bits(unsigned long mask) { return __builtin_popcountl(mask); }
 Comparison CompareScaled(const testing_support::Screenshot& shot, const Rect& area, const std::vector<BYTE>& em) {
     Comparison result;
     const int channelBits = Bits(shot.redMask);
-    const reference::Format format{4, false, LowestBit(shot.redMask), LowestBit(shot.greenMask),
-                                   LowestBit(shot.blueMask), 0, channelBits};
+    // A 16-bit screen stores the frame's own layout: RGB565, or RGB555.
+    const reference::Format format =
+        shot.bitsPerPixel == 16 ? reference::Format{2, shot.redMask == 0xF800, 0, 0, 0, 0}
+                                : reference::Format{4, false, LowestBit(shot.redMask), LowestBit(shot.greenMask),
+                                                    LowestBit(shot.blueMask), 0, channelBits};
     const uint32_t used = shot.redMask | shot.greenMask | shot.blueMask;
     // Where the frame sits: the largest 4:3 rectangle, centred in the area.
     const int width = std::min(area.width, area.height * kFrameW / kFrameH);

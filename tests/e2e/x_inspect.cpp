@@ -4,6 +4,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <map>
 
@@ -37,7 +39,25 @@ bool XServer::Start(const testing_support::ScreenShape& shape) {
 }
 
 XServer::~XServer() {
+    ContinueServer(); // closing the connection waits on the server
     if (display_) XCloseDisplay(display_);
+}
+
+void XServer::StopServer() {
+    XSync(display_, False); // nothing of ours left on its way
+    server_.Signal(SIGSTOP);
+    stopped_ = true;
+}
+
+void XServer::ContinueServer() {
+    if (stopped_) server_.Signal(SIGCONT);
+    stopped_ = false;
+}
+
+void XServer::KillServer() {
+    if (display_) XCloseDisplay(display_);
+    display_ = nullptr;
+    server_.Signal(SIGKILL);
 }
 
 std::vector<uint16_t> XServer::Screenshot() const {

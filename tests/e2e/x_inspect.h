@@ -70,6 +70,14 @@ public:
     // Asks the window to close, as a window manager does.
     void RequestClose(Window window) const;
 
+    // Stops the server and lets it go on; the test must not use this side's
+    // connection meanwhile. A server still stopped goes on at destruction.
+    void StopServer();
+    void ContinueServer();
+    // Kills the server, after closing this side's connection (Xlib would end
+    // the test on a broken one): nothing here may be used afterwards.
+    void KillServer();
+
     void MovePointer(int x, int y) const;
     void Pointer(int* x, int* y) const;
     // True when the cursor shown now has no visible pixel.
@@ -79,6 +87,7 @@ private:
     testing_support::ScreenShape shape_;
     testing_support::XvfbServer server_;
     Display* display_ = nullptr;
+    bool stopped_ = false;
     std::string failure_;
 };
 

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -75,6 +76,10 @@ XvfbServer::~XvfbServer() {
     server_.reset();
 }
 
+void XvfbServer::Signal(int sig) {
+    if (server_) server_->Kill(sig);
+}
+
 bool XvfbServer::Fail(std::string why) {
     failure_ = std::move(why);
     return false;
@@ -100,26 +105,40 @@ std::vector<std::string> XvfbServer::ServerCommand(const ScreenShape& shape) {
     };
     if (!shape.xorgDummy) {
         if (!ProgramExists("Xvfb")) return refuse("Xvfb is not installed (Debian package xvfb)");
-        return {"Xvfb",      "-displayfd", "1",      "-noreset", "-nolisten", "tcp",
-                "-nolisten", "unix",       "-screen", "0",        ScreenName(shape)};
+        std::vector<std::string> command{"Xvfb",      "-displayfd", "1",       "-noreset", "-nolisten", "tcp",
+                                         "-nolisten", "unix",       "-screen", "0",         ScreenName(shape)};
+        if (shape.withoutSharedMemory) command.insert(command.end(), {"-extension", "MIT-SHM"});
+        return command;
     }
     if (!ProgramExists("Xorg") || !std::ifstream("/usr/lib/xorg/modules/drivers/dummy_drv.so"))
         return refuse("Xorg's dummy driver is not installed (Debian package xserver-xorg-video-dummy)");
     if (geteuid() != 0) return refuse("Xorg with the dummy driver needs root");
-    // One mode of the screen's size; the timings only have to be plausible.
-    const int hTotal = shape.width + 160, vTotal = shape.height + 40;
-    char modeline[200];
-    std::snprintf(modeline, sizeof modeline, "\"%dx%d\" %.2f %d %d %d %d %d %d %d %d", shape.width, shape.height,
-                  hTotal * vTotal * 60 / 1e6, shape.width, shape.width + 40, shape.width + 80, hTotal, shape.height,
-                  shape.height + 10, shape.height + 20, vTotal);
+    // A mode of the screen's size, first, and one of each other size (for
+    // xrandr -s); the timings only have to be plausible. The screen's memory
+    // holds the largest.
+    std::vector<std::pair<int, int>> sizes{{shape.width, shape.height}};
+    sizes.insert(sizes.end(), shape.otherModes.begin(), shape.otherModes.end());
+    std::string modelines, modes;
+    int virtualWidth = 0, virtualHeight = 0;
+    for (const auto& [width, height] : sizes) {
+        const int hTotal = width + 160, vTotal = height + 40;
+        char modeline[200];
+        std::snprintf(modeline, sizeof modeline, "\"%dx%d\" %.2f %d %d %d %d %d %d %d %d", width, height,
+                      hTotal * vTotal * 60 / 1e6, width, width + 40, width + 80, hTotal, height, height + 10,
+                      height + 20, vTotal);
+        modelines += std::string("  Modeline ") + modeline + "\n";
+        modes += " \"" + std::to_string(width) + "x" + std::to_string(height) + "\"";
+        virtualWidth = std::max(virtualWidth, width);
+        virtualHeight = std::max(virtualHeight, height);
+    }
     std::ofstream config(messages_.Join("xorg.conf"));
     config << "Section \"Device\"\n  Identifier \"dummy\"\n  Driver \"dummy\"\n  VideoRam 262144\nEndSection\n"
            << "Section \"Monitor\"\n  Identifier \"monitor\"\n  HorizSync 5.0 - 1000.0\n"
-           << "  VertRefresh 5.0 - 200.0\n  Modeline " << modeline << "\nEndSection\n"
+           << "  VertRefresh 5.0 - 200.0\n" << modelines << "EndSection\n"
            << "Section \"Screen\"\n  Identifier \"screen\"\n  Device \"dummy\"\n  Monitor \"monitor\"\n"
            << "  DefaultDepth " << shape.depth << "\n  SubSection \"Display\"\n    Depth " << shape.depth
-           << "\n    Modes \"" << shape.width << "x" << shape.height << "\"\n    Virtual " << shape.width << " "
-           << shape.height << "\n  EndSubSection\nEndSection\n"
+           << "\n    Modes" << modes << "\n    Virtual " << virtualWidth << " " << virtualHeight
+           << "\n  EndSubSection\nEndSection\n"
            << "Section \"ServerLayout\"\n  Identifier \"layout\"\n  Screen \"screen\"\nEndSection\n"
            << "Section \"ServerFlags\"\n  Option \"AutoAddDevices\" \"false\"\n"
            << "  Option \"AutoEnableDevices\" \"false\"\nEndSection\n";

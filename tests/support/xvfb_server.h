@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/child_process.h"
@@ -26,6 +27,10 @@ struct ScreenShape {
     // Xorg with the dummy video driver instead of Xvfb: a server without a
     // GPU that still offers DRI2, as many virtual machines have. Needs root.
     bool xorgDummy = false;
+    // More modes of the dummy driver's screen, to change to with xrandr -s.
+    std::vector<std::pair<int, int>> otherModes;
+    // Xvfb without MIT-SHM, as a remote or containerised server is.
+    bool withoutSharedMemory = false;
     // RandR monitors made before the window manager starts, each as
     // `xrandr --setmonitor` takes it: "NAME W/MMxH/MM+X+Y OUTPUT|none".
     std::vector<std::string> monitors;
@@ -48,6 +53,9 @@ public:
     bool StartWindowManager();
     // ":N" once started.
     const std::string& display() const { return display_; }
+    // Sends the server a signal: SIGSTOP and SIGCONT to stop and go on,
+    // SIGKILL to lose it.
+    void Signal(int sig);
     // Why the last Start or StartWindowManager returned false.
     const std::string& failure() const { return failure_; }
 

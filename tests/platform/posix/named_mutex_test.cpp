@@ -185,13 +185,29 @@ TEST_F(NamedMutexTest, AnUnsafeFolderIsRefusedAndSaysWhy) {
         EXPECT_EQ(mutex, nullptr);
         EXPECT_NE(error, ERROR_SUCCESS);
         EXPECT_NE(error, ERROR_ALREADY_EXISTS) << "a refused folder would end every start at once";
-        EXPECT_NE(said.find("no single-instance guard: " + path + " "), std::string::npos) << said;
+        EXPECT_NE(said.find("no single-instance guard: " + path + ": "), std::string::npos) << said;
         EXPECT_NE(said.find(c.said), std::string::npos) << said;
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         if (fs::is_directory(inside)) {
             EXPECT_TRUE(fs::is_empty(inside)) << "a lock file was made in " << inside;
         }
     }
+}
+
+// A runaway TMPDIR is not echoed whole: the line keeps the path's start and
+// end and the reason, and stays one line.
+TEST_F(NamedMutexTest, AHugeTemporaryFolderIsShortenedInTheMessage) {
+    unsetenv("XDG_RUNTIME_DIR");
+    const std::string huge = "/" + std::string(5000, 'x');
+    setenv("TMPDIR", huge.c_str(), 1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(CreateMutexA(nullptr, TRUE, "QV-huge"), nullptr);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_LT(said.size(), 400u) << said.size() << " characters";
+    EXPECT_NE(said.find("no single-instance guard: /xxxx"), std::string::npos) << said;
+    EXPECT_NE(said.find("xxx...xxx"), std::string::npos) << said;
+    EXPECT_NE(said.find("xxx/quorvel-" + std::to_string(geteuid()) + ": cannot be made: "), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 // A link planted in the private folder under the lock file's name is not
@@ -213,7 +229,7 @@ TEST_F(NamedMutexTest, APlantedLinkForTheLockFileIsNotFollowed) {
         EXPECT_EQ(CreateMutexA(nullptr, TRUE, "QV-planted"), nullptr);
         EXPECT_NE(GetLastError(), ERROR_ALREADY_EXISTS);
         const std::string said = stderrCapture.Text();
-        EXPECT_NE(said.find(lockFile + " is a symbolic link"), std::string::npos) << said;
+        EXPECT_NE(said.find(lockFile + ": is a symbolic link"), std::string::npos) << said;
         EXPECT_EQ(fs::exists(target), targetExists);
         if (targetExists) {
             EXPECT_EQ(fs::file_size(target), 4u);

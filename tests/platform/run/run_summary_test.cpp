@@ -20,7 +20,7 @@ Summary ThreeSeconds() {
     s.rates.perSecond = PerSecondRates{15590, 16050, 16720};
     s.rates.wholeSeconds = {15903, 16720, 15590};
     s.cpuMsPerFrame = 0.061;
-    s.screen = {640, 480, 16, true, "direct"};
+    s.screen = {640, 480, 16, true, "direct", {}};
     s.version = "1.2.3";
     return s;
 }
@@ -29,7 +29,7 @@ Summary Short() {
     Summary s = ThreeSeconds();
     s.rates = {1500, 1.25, 1200.0, std::nullopt};
     s.cpuMsPerFrame = 0.4567;
-    s.screen = {1920, 1080, 24, false, "scaled"};
+    s.screen = {1920, 1080, 24, false, "scaled", {}};
     return s;
 }
 
@@ -89,6 +89,17 @@ TEST(SummaryJson, RoundsToWhatAPersonReadsAndLeavesOutWhatARunIsTooShortFor) {
     EXPECT_TRUE(none["cpu_ms_per_frame"].is_null());
     // The printed text is the decimal itself, not a near neighbour.
     EXPECT_NE(SummaryJson(s).find("\"fps_mean\":1202.89,"), std::string::npos) << SummaryJson(s);
+}
+
+// A screen changed during the run (a new size from xrandr): each screen
+// covered, in turn, in the line and in JSON alike.
+TEST(SummaryScreen, NamesEachScreenOfAChangedScreenInTurn) {
+    Summary changed = ThreeSeconds();
+    changed.screen.earlier = {{800, 600, 16}, {1024, 768, 16}};
+    const std::string named = "800x600x16 then 1024x768x16 then 640x480x16";
+    const std::string line = SummaryLine(changed);
+    EXPECT_EQ(line.substr(line.find("; ") + 2), named + " RGB565, direct");
+    EXPECT_EQ(nlohmann::json::parse(SummaryJson(changed)).value("screen", ""), named);
 }
 
 } // namespace
