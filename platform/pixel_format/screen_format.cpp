@@ -16,17 +16,6 @@ int ShiftOf(uint32_t mask, int bits) {
     return (uint64_t{mask} >> shift) == run ? shift : -1;
 }
 
-ScreenFormat FormatOfVisual(const XVisualFormat& visual) {
-    ScreenFormat format;
-    format.bitsPerPixel = visual.bitsPerPixel;
-    format.depth = visual.depth;
-    format.trueColour = visual.trueColour;
-    format.redMask = visual.redMask;
-    format.greenMask = visual.greenMask;
-    format.blueMask = visual.blueMask;
-    return format;
-}
-
 } // namespace
 
 bool StoresFrameLayout(const ScreenFormat& f, bool rgb565) {

@@ -32,7 +32,7 @@ bool FormatOf(::Display* display, const Visual* visual, int depth, ScreenFormat*
 
 } // namespace
 
-bool ScreenFormatOf(SDL_Window* window, ScreenFormat* format) {
+bool XVisualFormatOf(SDL_Window* window, ScreenFormat* format) {
     ::Display* display = nullptr;
     unsigned long xwindow = 0;
     if (!X11Of(window, &display, &xwindow)) return false;

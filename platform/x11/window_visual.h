@@ -9,7 +9,7 @@ struct SDL_Window;
 namespace platform {
 
 // False when the window is not on X11.
-bool ScreenFormatOf(SDL_Window* window, ScreenFormat* format);
+bool XVisualFormatOf(SDL_Window* window, ScreenFormat* format);
 // The same for the default visual of the window's screen, which SDL may
 // have passed over (an indexed 8-bit screen also offers an 8-bit true-colour
 // visual).

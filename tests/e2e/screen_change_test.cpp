@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/e2e/expected_frame.h"
+#include "tests/support/expected_frame.h"
 #include "tests/e2e/program_fixture.h"
 #include "tests/e2e/scaled_compare.h"
 #include "tests/support/screenshot.h"
