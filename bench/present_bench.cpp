@@ -74,8 +74,8 @@ void RegisterPresentBenchmarks() {
     for (const WindowSize& w : kWindows) {
         benchmark::RegisterBenchmark(("memcpy/output32/" + SizeName(w)).c_str(), BM_OutputMemcpy, w)
             ->Unit(benchmark::kMicrosecond);
-        for (present::ScaleLevel level : present::ALL_SCALE_LEVELS) {
-            const std::string name = std::string("Present/") + present::ScaleLevelName(level) + "/" + SizeName(w);
+        for (present::ScaleLevel level : platform::ALL_SIMD_LEVELS) {
+            const std::string name = std::string("Present/") + platform::SimdLevelName(level) + "/" + SizeName(w);
             benchmark::RegisterBenchmark(name.c_str(), BM_Scale, level, w)->Unit(benchmark::kMicrosecond);
         }
     }
@@ -85,8 +85,8 @@ void RegisterPresentBenchmarks() {
 std::vector<std::pair<std::string, std::string>> PresentRatios() {
     std::vector<std::pair<std::string, std::string>> ratios;
     for (const WindowSize& w : kWindows)
-        for (present::ScaleLevel level : present::ALL_SCALE_LEVELS)
-            ratios.emplace_back(std::string("Present/") + present::ScaleLevelName(level) + "/" + SizeName(w),
+        for (present::ScaleLevel level : platform::ALL_SIMD_LEVELS)
+            ratios.emplace_back(std::string("Present/") + platform::SimdLevelName(level) + "/" + SizeName(w),
                                 "memcpy/output32/" + SizeName(w));
     return ratios;
 }

@@ -98,7 +98,7 @@ void FuzzFill(FuzzedDataProvider& in) {
             std::memcpy(&expected[kGuardBytes + at], &p, 2);
         }
 
-    for (FillVariant variant : ALL_FILL_VARIANTS) {
+    for (FillVariant variant : platform::ALL_SIMD_LEVELS) {
         if (!SelectFillVariant(variant)) continue;
         std::vector<BYTE>& buffer = g_buffer;
         buffer = before;

@@ -49,7 +49,7 @@ AxisMap MapAxis(int frameLength, int windowLength);
 
 class FrameScaler {
 public:
-    explicit FrameScaler(ScaleLevel level = BestScaleLevel());
+    explicit FrameScaler(ScaleLevel level = platform::BestSimdLevel());
 
     // False when the level does not run here or the sizes are empty.
     bool Configure(int frameWidth, int frameHeight, bool frameRgb565, int windowWidth, int windowHeight,

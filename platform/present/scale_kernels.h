@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "platform/pixel16.h"
+#include "platform/simd_level.h"
 
 namespace present {
 
@@ -57,15 +58,12 @@ inline int PixelsBeforeAlignment(const uint32_t* dst, unsigned alignment, int n)
     return head < n ? head : n;
 }
 
-// In the order of platform::SimdLevel, whose check of the processor it uses.
-enum class ScaleLevel { Plain, Sse2, Avx2, Avx512 };
-constexpr ScaleLevel ALL_SCALE_LEVELS[] = {ScaleLevel::Plain, ScaleLevel::Sse2, ScaleLevel::Avx2, ScaleLevel::Avx512};
+// One set of kernels per instruction level (platform::ALL_SIMD_LEVELS, named
+// by platform::SimdLevelName).
+using ScaleLevel = platform::SimdLevel;
 
-const char* ScaleLevelName(ScaleLevel level);
 // The level's kernels, or nullptr where this build or processor lacks it.
 const ScaleKernels* KernelsFor(ScaleLevel level);
-// The widest level this processor runs (found once).
-ScaleLevel BestScaleLevel();
 
 // The sets themselves (the dispatch hands them out).
 extern const ScaleKernels kPlainKernels;

@@ -113,9 +113,9 @@ TEST_P(FrameScalerTest, EveryLoopSetGivesTheReferencePicture) {
     const std::vector<uint16_t> frame = RandomFrame(c.frameWidth, c.frameHeight, c.frameRgb565, 7);
     const std::vector<uint32_t> want = reference::Scale(frame, c.frameWidth, c.frameHeight, c.frameRgb565,
                                                         c.windowWidth, c.windowHeight, ReferenceFormat(c.output.format));
-    for (ScaleLevel level : present::ALL_SCALE_LEVELS) {
+    for (ScaleLevel level : platform::ALL_SIMD_LEVELS) {
         if (!present::KernelsFor(level)) continue; // not on this processor
-        SCOPED_TRACE(present::ScaleLevelName(level));
+        SCOPED_TRACE(platform::SimdLevelName(level));
         FrameScaler scaler(level);
         // Twice through the same set-up: the second frame must not lean on
         // what the first left behind.
@@ -141,9 +141,9 @@ TEST_P(FrameScalerTest, TheRectangleAloneGivesTheReferencePicture) {
     const std::vector<uint32_t> want = reference::Scale(frame, c.frameWidth, c.frameHeight, c.frameRgb565,
                                                         c.windowWidth, c.windowHeight, ReferenceFormat(c.output.format));
     const int bytes = c.output.format.BytesPerPixel();
-    for (ScaleLevel level : present::ALL_SCALE_LEVELS) {
+    for (ScaleLevel level : platform::ALL_SIMD_LEVELS) {
         if (!present::KernelsFor(level)) continue; // not on this processor
-        SCOPED_TRACE(present::ScaleLevelName(level));
+        SCOPED_TRACE(platform::SimdLevelName(level));
         FrameScaler scaler(level);
         ASSERT_TRUE(scaler.Configure(c.frameWidth, c.frameHeight, c.frameRgb565, c.windowWidth, c.windowHeight,
                                      c.output.format));
@@ -196,9 +196,9 @@ INSTANTIATE_TEST_SUITE_P(
 // than its neighbour.
 TEST(FrameScalerSharpness, AOnePixelStrokeHasTheSameWidthAndInkAtEveryColumn) {
     constexpr int kFrameW = 640, kFrameH = 480, kWindowW = 1024, kWindowH = 768; // x1.6
-    for (ScaleLevel level : present::ALL_SCALE_LEVELS) {
+    for (ScaleLevel level : platform::ALL_SIMD_LEVELS) {
         if (!present::KernelsFor(level)) continue;
-        SCOPED_TRACE(present::ScaleLevelName(level));
+        SCOPED_TRACE(platform::SimdLevelName(level));
         FrameScaler scaler(level);
         ASSERT_TRUE(scaler.Configure(kFrameW, kFrameH, true, kWindowW, kWindowH, Word32(16, 8, 0, 0)));
         std::vector<uint32_t> window(size_t(kWindowW) * kWindowH);
