@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "bench/present_ratios.h"
 #include "pixels/fill_variants.h"
 
 namespace bench {
 void RegisterPixelBenchmarks();
 void RegisterFrameBenchmarks();  // the frame and read-out, where they are built
 void RegisterPresentBenchmarks();
-std::vector<std::pair<std::string, std::string>> PresentRatios();
 void PrintFrameNotes();
 } // namespace bench
 
@@ -49,6 +49,14 @@ public:
         std::printf("  %-44s %7.2f   (%s)\n", what, ia->second / ib->second, target);
     }
     bool Has(const std::string& name) const { return times_.count(name) != 0; }
+    // Nanoseconds of a's CPU time (in microseconds) per one of `count`, and
+    // of b's, when both were measured.
+    void PerItem(const char* what, const std::string& a, const std::string& b, double count) const {
+        auto ia = times_.find(a), ib = times_.find(b);
+        if (ia == times_.end() || ib == times_.end() || count <= 0) return;
+        std::printf("  %-44s %7.3f ns, memcpy %6.3f ns, ratio %5.2f\n", what, ia->second * 1e3 / count,
+                    ib->second * 1e3 / count, ia->second / ib->second);
+    }
 
 private:
     std::map<std::string, double> times_;
@@ -75,12 +83,14 @@ void PrintRatios(const RatioReporter& r) {
         r.Ratio(what.c_str(), frame, "memcpy/3x", target);
     }
     bool anyFrame = false;
-    for (FillVariant v : platform::ALL_SIMD_LEVELS) anyFrame |= r.Has(std::string("UpdateFrame/") + platform::SimdLevelName(v));
+    for (FillVariant v : platform::ALL_SIMD_LEVELS)
+        anyFrame |= r.Has(std::string("UpdateFrame/") + platform::SimdLevelName(v));
     if (!anyFrame) std::printf("  (no whole-frame figures in this run)\n");
-    std::printf("\nThe software presenter, 640x480 RGB565 into XRGB8888 windows\n");
-    for (const auto& [present, copy] : bench::PresentRatios()) {
-        const std::string what = present.substr(std::string("Present/").size()) + " / one memcpy of its output";
-        r.Ratio(what.c_str(), present, copy, "");
+    std::printf("\nThe software presenter, 640x480 RGB565 into XRGB8888 windows: per output pixel, against one memcpy"
+                " of its output\n");
+    for (const bench::PresentRatio& ratio : bench::PresentRatios()) {
+        const std::string what = ratio.present.substr(std::string("Present/").size());
+        r.PerItem(what.c_str(), ratio.present, ratio.copy, ratio.pixels);
     }
 }
 

@@ -86,6 +86,9 @@ bool FrameScaler::Configure(int frameWidth, int frameHeight, bool frameRgb565, i
     columns_ = MapAxis(frameWidth, rect_.width);
     rows_ = MapAxis(frameHeight, rect_.height);
     sameWidth_ = rect_.width == frameWidth;
+    repeatingColumns_ = ColumnsRepeat(columns_.index.data(), columns_.weight.data(), rect_.width,
+                                      kernels_->repeatLanes);
+    resample_ = repeatingColumns_ ? kernels_->resampleRepeating : kernels_->resample;
     expanded_.assign(static_cast<size_t>(frameWidth) + 1 + kResampleSlack, 0);
     for (Slot& slot : slots_) {
         slot.own.assign(static_cast<size_t>(rect_.width), 0);
@@ -94,6 +97,14 @@ bool FrameScaler::Configure(int frameWidth, int frameHeight, bool frameRgb565, i
     blended_.assign(static_cast<size_t>(rect_.width), 0);
     streamRows_ = format.kind == OutputFormat::Kind::Word32 &&
                   static_cast<size_t>(rect_.width) * static_cast<size_t>(rect_.height) * 4 > kStreamFromBytes;
+    // Each frame row that some window row shows whole is converted straight
+    // into the first such row, and read from there by the blends beside it.
+    homes_.assign(static_cast<size_t>(frameHeight), -1);
+    for (int y = rect_.height - 1; y >= 0; --y) {
+        const size_t at = static_cast<size_t>(y);
+        if (rows_.weight[at] == kWhole) homes_[static_cast<size_t>(rows_.index[at])] = y;
+    }
+    converted_.assign(static_cast<size_t>(frameHeight), 0);
     return true;
 }
 
@@ -127,7 +138,7 @@ void FrameScaler::ConvertRow(int frameRow, uint32_t* out) {
     }
     kernels_->expand(src, expanded_.data(), frameWidth_, expansion_);
     expanded_[static_cast<size_t>(frameWidth_)] = expanded_[static_cast<size_t>(frameWidth_) - 1];
-    kernels_->resample(expanded_.data(), columns_.index.data(), columns_.weight.data(), out, rect_.width);
+    resample_(expanded_.data(), columns_.index.data(), columns_.weight.data(), out, rect_.width);
 }
 
 const uint32_t* FrameScaler::Row(int frameRow, int keep) {
@@ -172,42 +183,51 @@ void FrameScaler::ScaleRect(const void* frame, int framePitch, void* rect, int r
             kernels_->pack16(from, reinterpret_cast<uint16_t*>(out), rect_.width, rgb565);
     };
     uint8_t* base = static_cast<uint8_t*>(rect);
+    auto rowAt = [&](int y) { return base + static_cast<std::ptrdiff_t>(y) * rectPitch; };
+    if (words) {
+        std::fill(converted_.begin(), converted_.end(), 0);
+        // A frame row at the width of the rectangle: in its home row of the
+        // rectangle (converted there the first time), else in a slot.
+        auto wordRow = [&](int frameRow, int keep) -> const uint32_t* {
+            const int home = homes_[static_cast<size_t>(frameRow)];
+            if (home < 0) return Row(frameRow, keep);
+            auto* at = reinterpret_cast<uint32_t*>(rowAt(home));
+            if (!converted_[static_cast<size_t>(frameRow)]) {
+                ConvertRow(frameRow, at);
+                converted_[static_cast<size_t>(frameRow)] = 1;
+            }
+            return at;
+        };
+        for (int y = 0; y < rect_.height; ++y) {
+            const int row = rows_.index[static_cast<size_t>(y)];
+            const uint32_t weight = rows_.weight[static_cast<size_t>(y)];
+            auto* out = reinterpret_cast<uint32_t*>(rowAt(y));
+            if (weight != kWhole) {
+                const uint32_t* upper = wordRow(row, -1);
+                kernels_->blendRows(upper, wordRow(row + 1, row), weight, out, rect_.width);
+            } else if (homes_[static_cast<size_t>(row)] == y) {
+                wordRow(row, -1);
+            } else { // shown whole again: a copy of the row above
+                std::memcpy(out, rowAt(y - 1), rowBytes);
+            }
+        }
+        return;
+    }
     int lastWhole = -1; // the frame row that the row before showed whole, if any
     for (int y = 0; y < rect_.height; ++y) {
-        uint8_t* out = base + static_cast<std::ptrdiff_t>(y) * rectPitch;
+        uint8_t* out = rowAt(y);
         const int row = rows_.index[static_cast<size_t>(y)];
         const uint32_t weight = rows_.weight[static_cast<size_t>(y)];
         if (weight == kWhole) {
-            if (row == lastWhole) {
+            if (row == lastWhole)
                 std::memcpy(out, out - rectPitch, rowBytes);
-            } else if (words) {
-                // Converted straight into the window; the next rows read it
-                // from there.
-                Slot* held = nullptr;
-                for (Slot& slot : slots_)
-                    if (slot.frameRow == row) held = &slot;
-                if (held) {
-                    std::memcpy(out, held->data, rowBytes);
-                } else {
-                    Slot& victim = slots_[0].frameRow < slots_[1].frameRow ? slots_[0] : slots_[1];
-                    ConvertRow(row, reinterpret_cast<uint32_t*>(out));
-                    victim.frameRow = row;
-                    victim.data = reinterpret_cast<const uint32_t*>(out);
-                }
-            } else {
+            else
                 pack(Row(row, -1), out);
-            }
             lastWhole = row;
             continue;
         }
-        const uint32_t* upper = Row(row, -1);
-        const uint32_t* lower = Row(row + 1, row);
-        if (words) {
-            kernels_->blendRows(upper, lower, weight, reinterpret_cast<uint32_t*>(out), rect_.width);
-        } else {
-            kernels_->blendRows(upper, lower, weight, blended_.data(), rect_.width);
-            pack(blended_.data(), out);
-        }
+        kernels_->blendRows(Row(row, -1), Row(row + 1, row), weight, blended_.data(), rect_.width);
+        pack(blended_.data(), out);
         lastWhole = -1;
     }
 }

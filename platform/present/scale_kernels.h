@@ -45,7 +45,20 @@ struct ScaleKernels {
     // must follow before the other side reads.
     void (*streamRow)(const uint32_t* src, uint32_t* dst, int n);
     void (*streamBlendRows)(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n);
+    // resample for columns that repeat every repeatLanes window pixels
+    // (index[i + repeatLanes] = index[i] + index[repeatLanes] - index[0],
+    // the same weight) and whose first repeatLanes pixels and their right
+    // neighbours lie within repeatLanes frame pixels: the x1.6 of 8:5 and
+    // the whole scales x2 and x4, for instance. Same pixels as resample; the
+    // wide sets keep one register of shuffles and weights for the row.
+    void (*resampleRepeating)(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst,
+                              int n);
+    int repeatLanes; // 0 where resampleRepeating is resample
 };
+
+// Whether columns of the map (its index and weight) may go to
+// resampleRepeating with that many lanes.
+bool ColumnsRepeat(const int32_t* index, const uint32_t* weight, int n, int lanes);
 
 // Makes streaming stores visible to other processors (a store fence on x86).
 void FinishStreams();
@@ -75,6 +88,31 @@ extern const ScaleKernels kAvx512Kernels;
 inline uint32_t ExpandPixel(uint16_t p, const Expansion& e) {
     const platform::Rgb8 c = platform::WidenPixel16(p, e.rgb565);
     return (c.r << e.redShift) | (c.g << e.greenShift) | (c.b << e.blueShift) | e.fill;
+}
+
+// The wide sets build each word as blue, green, red and a fourth byte from
+// the lowest byte up, then move the bytes into the window's order where that
+// differs: for each byte of the window's word, the built byte it takes.
+struct WordOrder {
+    uint8_t source[4];
+    uint8_t fourth; // the fill's byte outside the three channels
+    bool asBuilt;   // the window's order is the built one
+};
+
+inline WordOrder OrderOf(const Expansion& e) {
+    WordOrder order{{3, 3, 3, 3}, 0, false};
+    order.source[e.blueShift / 8] = 0;
+    order.source[e.greenShift / 8] = 1;
+    order.source[e.redShift / 8] = 2;
+    for (int k = 0; k < 4; ++k)
+        if (order.source[k] == 3) order.fourth = static_cast<uint8_t>(e.fill >> (8 * k));
+    order.asBuilt = order.source[0] == 0 && order.source[1] == 1 && order.source[2] == 2;
+    return order;
+}
+
+// The byte shuffle's control word that puts a built word into that order.
+inline uint32_t ShuffleWord(const WordOrder& order) {
+    return order.source[0] | order.source[1] << 8 | order.source[2] << 16 | uint32_t(order.source[3]) << 24;
 }
 
 constexpr uint32_t WeightWord(uint32_t f) { return ((64 - f) | (f << 8)) * 0x00010001u; }

@@ -20,78 +20,124 @@ namespace present {
 namespace {
 
 // Each byte pair (c0, c1) times the weight pair (64 - f, f) in one byte
-// multiply-add, then +32 and down by 6, packed back to bytes.
-AVX512 inline __m512i Blend(__m512i p0, __m512i p1, __m512i weight) {
+// multiply-add, then +32 and down by 6, packed back to bytes. The weights
+// come as each word's pair of bytes spread over the low and the high half of
+// its 128-bit block, as the pixels' bytes are interleaved.
+AVX512 inline __m512i BlendSpread(__m512i p0, __m512i p1, __m512i lowWeights, __m512i highWeights) {
     const __m512i round = _mm512_set1_epi16(32);
-    const __m512i low = _mm512_maddubs_epi16(_mm512_unpacklo_epi8(p0, p1), _mm512_unpacklo_epi32(weight, weight));
-    const __m512i high = _mm512_maddubs_epi16(_mm512_unpackhi_epi8(p0, p1), _mm512_unpackhi_epi32(weight, weight));
+    const __m512i low = _mm512_maddubs_epi16(_mm512_unpacklo_epi8(p0, p1), lowWeights);
+    const __m512i high = _mm512_maddubs_epi16(_mm512_unpackhi_epi8(p0, p1), highWeights);
     return _mm512_packus_epi16(_mm512_srli_epi16(_mm512_add_epi16(low, round), 6),
                               _mm512_srli_epi16(_mm512_add_epi16(high, round), 6));
 }
 
+AVX512 inline __m512i Blend(__m512i p0, __m512i p1, __m512i weight) {
+    return BlendSpread(p0, p1, _mm512_unpacklo_epi32(weight, weight), _mm512_unpackhi_epi32(weight, weight));
+}
+
 // The conversion works on 32 pixels in 16-bit lanes: each channel widened
-// to 8 bits in its own register, then the two bytes of each half of the
-// output word put side by side, and the halves interleaved into words.
+// to 8 bits, blue beside green and red beside the fourth byte, the two
+// halves interleaved into words (blue lowest) and the words put back in
+// pixel order; a byte shuffle then moves the channels where the window
+// wants them, when that is another order.
 AVX512 inline __m512i Widen5(__m512i c) { return _mm512_or_si512(_mm512_slli_epi16(c, 3), _mm512_srli_epi16(c, 2)); }
 
-AVX512 void Expand(const uint16_t* src, uint32_t* dst, int n, const Expansion& e) {
+template <bool kRgb565, bool kReorder>
+AVX512 void ExpandAs(const uint16_t* src, uint32_t* dst, int n, const Expansion& e) {
     const __m512i five = _mm512_set1_epi16(31), six = _mm512_set1_epi16(63);
-    // Which channel lands in each byte of the word: red, green, blue, or the
-    // fourth byte (from the fill word).
-    int byteOf[4] = {3, 3, 3, 3};
-    byteOf[e.redShift / 8] = 0;
-    byteOf[e.greenShift / 8] = 1;
-    byteOf[e.blueShift / 8] = 2;
-    uint32_t fourth = 0;
-    for (int k = 0; k < 4; ++k)
-        if (byteOf[k] == 3) fourth = (e.fill >> (8 * k)) & 0xFF;
-    const __m512i fourthByte = _mm512_set1_epi16(static_cast<short>(fourth));
+    const WordOrder order = OrderOf(e);
+    const __m512i fourth = _mm512_set1_epi16(static_cast<short>(order.fourth << 8));
+    const __m512i shuffle = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(ShuffleWord(order))),
+                                             _mm512_set4_epi32(0x0C0C0C0C, 0x08080808, 0x04040404, 0));
     // The 128-bit blocks of the two interleaved halves, back in pixel order.
     const __m512i firstOrder = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
     const __m512i secondOrder = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
     int i = 0;
     for (; i + 32 <= n; i += 32) {
         const __m512i p = _mm512_loadu_si512(src + i);
-        __m512i channel[4];
-        if (e.rgb565) {
-            channel[0] = Widen5(_mm512_srli_epi16(p, 11));
-            const __m512i g = _mm512_and_si512(_mm512_srli_epi16(p, 5), six);
-            channel[1] = _mm512_or_si512(_mm512_slli_epi16(g, 2), _mm512_srli_epi16(g, 4));
+        __m512i r, g;
+        if (kRgb565) {
+            r = Widen5(_mm512_srli_epi16(p, 11));
+            g = _mm512_and_si512(_mm512_srli_epi16(p, 5), six);
+            g = _mm512_or_si512(_mm512_slli_epi16(g, 2), _mm512_srli_epi16(g, 4));
         } else {
-            channel[0] = Widen5(_mm512_and_si512(_mm512_srli_epi16(p, 10), five));
-            channel[1] = Widen5(_mm512_and_si512(_mm512_srli_epi16(p, 5), five));
+            r = Widen5(_mm512_and_si512(_mm512_srli_epi16(p, 10), five));
+            g = Widen5(_mm512_and_si512(_mm512_srli_epi16(p, 5), five));
         }
-        channel[2] = Widen5(_mm512_and_si512(p, five));
-        channel[3] = fourthByte;
-        const __m512i low = _mm512_or_si512(channel[byteOf[0]], _mm512_slli_epi16(channel[byteOf[1]], 8));
-        const __m512i high = _mm512_or_si512(channel[byteOf[2]], _mm512_slli_epi16(channel[byteOf[3]], 8));
-        const __m512i a = _mm512_unpacklo_epi16(low, high), b = _mm512_unpackhi_epi16(low, high);
-        _mm512_storeu_si512(dst + i, _mm512_permutex2var_epi64(a, firstOrder, b));
-        _mm512_storeu_si512(dst + i + 16, _mm512_permutex2var_epi64(a, secondOrder, b));
+        const __m512i b = Widen5(_mm512_and_si512(p, five));
+        const __m512i low = _mm512_or_si512(b, _mm512_slli_epi16(g, 8));
+        const __m512i high = _mm512_or_si512(r, fourth);
+        const __m512i x = _mm512_unpacklo_epi16(low, high), y = _mm512_unpackhi_epi16(low, high);
+        __m512i first = _mm512_permutex2var_epi64(x, firstOrder, y);
+        __m512i second = _mm512_permutex2var_epi64(x, secondOrder, y);
+        if (kReorder) {
+            first = _mm512_shuffle_epi8(first, shuffle);
+            second = _mm512_shuffle_epi8(second, shuffle);
+        }
+        _mm512_storeu_si512(dst + i, first);
+        _mm512_storeu_si512(dst + i + 16, second);
     }
     kPlainKernels.expand(src + i, dst + i, n - i, e);
 }
 
+AVX512 void Expand(const uint16_t* src, uint32_t* dst, int n, const Expansion& e) {
+    const bool reorder = !OrderOf(e).asBuilt;
+    if (e.rgb565)
+        (reorder ? ExpandAs<true, true> : ExpandAs<true, false>)(src, dst, n, e);
+    else
+        (reorder ? ExpandAs<false, true> : ExpandAs<false, false>)(src, dst, n, e);
+}
+
 AVX512 void Resample(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n) {
     const int* first = reinterpret_cast<const int*>(row);
-    const int* second = first + 1;
+    const __m512i one = _mm512_set1_epi32(1);
     int i = 0;
     for (; i + 16 <= n; i += 16) {
         const __m512i at = _mm512_loadu_si512(index + i);
-        const int32_t base = index[i];
+        const int32_t base = index[i], span = index[i + 15] - base;
         __m512i p0, p1;
-        if (index[i + 15] - base < 16) {
-            // Sixteen window pixels within sixteen frame pixels (always so
-            // when the window is the larger): loads and permutes, far cheaper
-            // than gathers.
+        if (span < 15) {
+            // Sixteen window pixels and their right neighbours within sixteen
+            // frame pixels (always so where the window is larger by more than
+            // a sixteenth): one load and two permutes, far cheaper than
+            // gathers.
+            const __m512i rel = _mm512_sub_epi32(at, _mm512_set1_epi32(base));
+            const __m512i block = _mm512_loadu_si512(first + base);
+            p0 = _mm512_permutexvar_epi32(rel, block);
+            p1 = _mm512_permutexvar_epi32(_mm512_add_epi32(rel, one), block);
+        } else if (span < 16) {
             const __m512i rel = _mm512_sub_epi32(at, _mm512_set1_epi32(base));
             p0 = _mm512_permutexvar_epi32(rel, _mm512_loadu_si512(first + base));
-            p1 = _mm512_permutexvar_epi32(rel, _mm512_loadu_si512(second + base));
+            p1 = _mm512_permutexvar_epi32(rel, _mm512_loadu_si512(first + base + 1));
         } else {
             p0 = _mm512_i32gather_epi32(at, first, 4);
-            p1 = _mm512_i32gather_epi32(at, second, 4);
+            p1 = _mm512_i32gather_epi32(at, first + 1, 4);
         }
         _mm512_storeu_si512(dst + i, Blend(p0, p1, _mm512_loadu_si512(weight + i)));
+    }
+    kPlainKernels.resample(row, index + i, weight + i, dst + i, n - i);
+}
+
+// The columns repeat every sixteen window pixels, sixteen frame pixels at
+// most apart (see ScaleKernels::repeatLanes): the permutes and the weights
+// of the first sixteen serve the whole row.
+AVX512 void ResampleRepeating(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst,
+                              int n) {
+    if (n < 16) {
+        kPlainKernels.resample(row, index, weight, dst, n);
+        return;
+    }
+    const int* first = reinterpret_cast<const int*>(row);
+    const int32_t step = n > 16 ? index[16] - index[0] : 0;
+    const __m512i rel = _mm512_sub_epi32(_mm512_loadu_si512(index), _mm512_set1_epi32(index[0]));
+    const __m512i nextRel = _mm512_add_epi32(rel, _mm512_set1_epi32(1));
+    const __m512i w = _mm512_loadu_si512(weight);
+    const __m512i lowWeights = _mm512_unpacklo_epi32(w, w), highWeights = _mm512_unpackhi_epi32(w, w);
+    int i = 0;
+    for (int32_t base = index[0]; i + 16 <= n; i += 16, base += step) {
+        const __m512i block = _mm512_loadu_si512(first + base);
+        _mm512_storeu_si512(dst + i, BlendSpread(_mm512_permutexvar_epi32(rel, block),
+                                                 _mm512_permutexvar_epi32(nextRel, block), lowWeights, highWeights));
     }
     kPlainKernels.resample(row, index + i, weight + i, dst + i, n - i);
 }
@@ -147,14 +193,14 @@ AVX512 void Pack16(const uint32_t* src, uint16_t* dst, int n, bool rgb565) {
 
 } // namespace
 
-const ScaleKernels kAvx512Kernels = {Expand, Resample, BlendRows, Pack16, StreamRow, StreamBlendRows};
+const ScaleKernels kAvx512Kernels = {Expand, Resample, BlendRows, Pack16, StreamRow, StreamBlendRows, ResampleRepeating, 16};
 
 } // namespace present
 
 #else
 
 namespace present {
-const ScaleKernels kAvx512Kernels = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const ScaleKernels kAvx512Kernels = {};
 } // namespace present
 
 #endif
