@@ -92,28 +92,34 @@ inline uint32_t ExpandPixel(uint16_t p, const Expansion& e) {
 
 // The wide sets build each word as blue, green, red and a fourth byte from
 // the lowest byte up, then move the bytes into the window's order where that
-// differs: for each byte of the window's word, the built byte it takes.
+// differs. Worked out with shifts and masks, not arrays: the conversion asks
+// for it once per row, and small arrays on the stack cost a stall there.
 struct WordOrder {
-    uint8_t source[4];
-    uint8_t fourth; // the fill's byte outside the three channels
-    bool asBuilt;   // the window's order is the built one
+    uint32_t shuffle; // for each byte of the window's word, the built byte it takes
+    uint8_t fourth;   // the fill's byte outside the three channels
+    bool asBuilt;     // the window's order is the built one
 };
 
 inline WordOrder OrderOf(const Expansion& e) {
-    WordOrder order{{3, 3, 3, 3}, 0, false};
-    order.source[e.blueShift / 8] = 0;
-    order.source[e.greenShift / 8] = 1;
-    order.source[e.redShift / 8] = 2;
-    for (int k = 0; k < 4; ++k)
-        if (order.source[k] == 3) order.fourth = static_cast<uint8_t>(e.fill >> (8 * k));
-    order.asBuilt = order.source[0] == 0 && order.source[1] == 1 && order.source[2] == 2;
+    WordOrder order;
+    uint32_t shuffle = 0x03030303u;
+    shuffle = (shuffle & ~(0xFFu << e.blueShift)) | 0u << e.blueShift;
+    shuffle = (shuffle & ~(0xFFu << e.greenShift)) | 1u << e.greenShift;
+    shuffle = (shuffle & ~(0xFFu << e.redShift)) | 2u << e.redShift;
+    order.shuffle = shuffle;
+    order.fourth = static_cast<uint8_t>(e.fill >> (48 - e.redShift - e.greenShift - e.blueShift));
+    order.asBuilt = e.blueShift == 0 && e.greenShift == 8 && e.redShift == 16;
     return order;
 }
 
-// The byte shuffle's control word that puts a built word into that order.
-inline uint32_t ShuffleWord(const WordOrder& order) {
-    return order.source[0] | order.source[1] << 8 | order.source[2] << 16 | uint32_t(order.source[3]) << 24;
-}
+// The 5- and 6-bit channels widened to 8 bits by one unsigned high-half
+// multiply each: a channel c of n bits at the top of a 16-bit lane (the
+// others cleared) times the constant gives the top 8 bits of c repeated,
+// (c << (8 - n)) | (c >> (2n - 8)). The multipliers for each channel where
+// it lies in the pixel: red and green in place (masked), blue shifted up by
+// 11.
+constexpr uint16_t kWidenRed565 = 264, kWidenGreen565 = 8320, kWidenRed555 = 528, kWidenGreen555 = 16896,
+                   kWidenBlue = 264;
 
 constexpr uint32_t WeightWord(uint32_t f) { return ((64 - f) | (f << 8)) * 0x00010001u; }
 

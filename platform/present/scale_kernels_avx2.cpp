@@ -29,33 +29,29 @@ AVX2 inline __m256i Blend(__m256i p0, __m256i p1, __m256i weight) {
 }
 
 // The conversion works on 16 pixels in 16-bit lanes: each channel widened
-// to 8 bits, blue beside green and red beside the fourth byte, the two
+// to 8 bits (see kWidenBlue), blue beside green and red beside the fourth byte, the two
 // halves interleaved into words (blue lowest) and the words put back in
 // pixel order; a byte shuffle then moves the channels where the window
 // wants them, when that is another order.
-AVX2 inline __m256i Widen5(__m256i c) { return _mm256_or_si256(_mm256_slli_epi16(c, 3), _mm256_srli_epi16(c, 2)); }
-
 template <bool kRgb565, bool kReorder>
 AVX2 void ExpandAs(const uint16_t* src, uint32_t* dst, int n, const Expansion& e) {
-    const __m256i five = _mm256_set1_epi16(31), six = _mm256_set1_epi16(63);
+    const __m256i redMask = _mm256_set1_epi16(static_cast<short>(kRgb565 ? 0xF800 : 0x7C00));
+    const __m256i greenMask = _mm256_set1_epi16(kRgb565 ? 0x07E0 : 0x03E0);
+    const __m256i redTimes = _mm256_set1_epi16(kRgb565 ? kWidenRed565 : kWidenRed555);
+    const __m256i greenTimes = _mm256_set1_epi16(static_cast<short>(kRgb565 ? kWidenGreen565 : kWidenGreen555));
+    const __m256i blueTimes = _mm256_set1_epi16(kWidenBlue);
     const WordOrder order = OrderOf(e);
     const __m256i fourth = _mm256_set1_epi16(static_cast<short>(order.fourth << 8));
-    const __m256i shuffle = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(ShuffleWord(order))),
+    const __m256i shuffle = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(order.shuffle)),
                                              _mm256_set_epi32(0x0C0C0C0C, 0x08080808, 0x04040404, 0,
                                                               0x0C0C0C0C, 0x08080808, 0x04040404, 0));
     int i = 0;
     for (; i + 16 <= n; i += 16) {
         const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        __m256i r, g;
-        if (kRgb565) {
-            r = Widen5(_mm256_srli_epi16(p, 11));
-            g = _mm256_and_si256(_mm256_srli_epi16(p, 5), six);
-            g = _mm256_or_si256(_mm256_slli_epi16(g, 2), _mm256_srli_epi16(g, 4));
-        } else {
-            r = Widen5(_mm256_and_si256(_mm256_srli_epi16(p, 10), five));
-            g = Widen5(_mm256_and_si256(_mm256_srli_epi16(p, 5), five));
-        }
-        const __m256i b = Widen5(_mm256_and_si256(p, five));
+        // Each channel at the top of its lane or in place, times its multiplier.
+        const __m256i r = _mm256_mulhi_epu16(_mm256_and_si256(p, redMask), redTimes);
+        const __m256i g = _mm256_mulhi_epu16(_mm256_and_si256(p, greenMask), greenTimes);
+        const __m256i b = _mm256_mulhi_epu16(_mm256_slli_epi16(p, 11), blueTimes);
         const __m256i low = _mm256_or_si256(b, _mm256_slli_epi16(g, 8));
         const __m256i high = _mm256_or_si256(r, fourth);
         // Within each 128-bit half: pixels 0-3 (x) and 4-7 (y) of that half.

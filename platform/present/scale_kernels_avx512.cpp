@@ -36,18 +36,20 @@ AVX512 inline __m512i Blend(__m512i p0, __m512i p1, __m512i weight) {
 }
 
 // The conversion works on 32 pixels in 16-bit lanes: each channel widened
-// to 8 bits, blue beside green and red beside the fourth byte, the two
+// to 8 bits (see kWidenBlue), blue beside green and red beside the fourth byte, the two
 // halves interleaved into words (blue lowest) and the words put back in
 // pixel order; a byte shuffle then moves the channels where the window
 // wants them, when that is another order.
-AVX512 inline __m512i Widen5(__m512i c) { return _mm512_or_si512(_mm512_slli_epi16(c, 3), _mm512_srli_epi16(c, 2)); }
-
 template <bool kRgb565, bool kReorder>
 AVX512 void ExpandAs(const uint16_t* src, uint32_t* dst, int n, const Expansion& e) {
-    const __m512i five = _mm512_set1_epi16(31), six = _mm512_set1_epi16(63);
+    const __m512i redMask = _mm512_set1_epi16(static_cast<short>(kRgb565 ? 0xF800 : 0x7C00));
+    const __m512i greenMask = _mm512_set1_epi16(kRgb565 ? 0x07E0 : 0x03E0);
+    const __m512i redTimes = _mm512_set1_epi16(kRgb565 ? kWidenRed565 : kWidenRed555);
+    const __m512i greenTimes = _mm512_set1_epi16(static_cast<short>(kRgb565 ? kWidenGreen565 : kWidenGreen555));
+    const __m512i blueTimes = _mm512_set1_epi16(kWidenBlue);
     const WordOrder order = OrderOf(e);
     const __m512i fourth = _mm512_set1_epi16(static_cast<short>(order.fourth << 8));
-    const __m512i shuffle = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(ShuffleWord(order))),
+    const __m512i shuffle = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(order.shuffle)),
                                              _mm512_set4_epi32(0x0C0C0C0C, 0x08080808, 0x04040404, 0));
     // The 128-bit blocks of the two interleaved halves, back in pixel order.
     const __m512i firstOrder = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
@@ -55,16 +57,10 @@ AVX512 void ExpandAs(const uint16_t* src, uint32_t* dst, int n, const Expansion&
     int i = 0;
     for (; i + 32 <= n; i += 32) {
         const __m512i p = _mm512_loadu_si512(src + i);
-        __m512i r, g;
-        if (kRgb565) {
-            r = Widen5(_mm512_srli_epi16(p, 11));
-            g = _mm512_and_si512(_mm512_srli_epi16(p, 5), six);
-            g = _mm512_or_si512(_mm512_slli_epi16(g, 2), _mm512_srli_epi16(g, 4));
-        } else {
-            r = Widen5(_mm512_and_si512(_mm512_srli_epi16(p, 10), five));
-            g = Widen5(_mm512_and_si512(_mm512_srli_epi16(p, 5), five));
-        }
-        const __m512i b = Widen5(_mm512_and_si512(p, five));
+        // Each channel at the top of its lane or in place, times its multiplier.
+        const __m512i r = _mm512_mulhi_epu16(_mm512_and_si512(p, redMask), redTimes);
+        const __m512i g = _mm512_mulhi_epu16(_mm512_and_si512(p, greenMask), greenTimes);
+        const __m512i b = _mm512_mulhi_epu16(_mm512_slli_epi16(p, 11), blueTimes);
         const __m512i low = _mm512_or_si512(b, _mm512_slli_epi16(g, 8));
         const __m512i high = _mm512_or_si512(r, fourth);
         const __m512i x = _mm512_unpacklo_epi16(low, high), y = _mm512_unpackhi_epi16(low, high);
