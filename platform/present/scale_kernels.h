@@ -32,7 +32,8 @@ struct ScaleKernels {
     void (*expand)(const uint16_t* src, uint32_t* dst, int n, const Expansion& e);
     // dst[i] = blend of row[index[i]] and row[index[i] + 1] by weight word
     // weight[i]. index rises; the row must be readable 16 words past
-    // index[n - 1] + 1.
+    // index[n - 1] + 1. In this and blendRows dst must not overlap the
+    // inputs: the wide sets write some pixels twice.
     void (*resample)(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n);
     // dst[i] = blend of a[i] and b[i] by one weight word.
     void (*blendRows)(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n);
@@ -47,10 +48,11 @@ struct ScaleKernels {
     void (*streamBlendRows)(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n);
     // resample for columns that repeat every repeatLanes window pixels
     // (index[i + repeatLanes] = index[i] + index[repeatLanes] - index[0],
-    // the same weight) and whose first repeatLanes pixels and their right
-    // neighbours lie within repeatLanes frame pixels: the x1.6 of 8:5 and
-    // the whole scales x2 and x4, for instance. Same pixels as resample; the
-    // wide sets keep one register of shuffles and weights for the row.
+    // the same weight), any repeatLanes of them with their right neighbours
+    // within repeatLanes frame pixels: the x1.6 of 8:5 and the whole scales
+    // x2 and x4, for instance (ColumnsRepeat tells). Same pixels as
+    // resample; the wide sets keep one register of shuffles and weights for
+    // the row.
     void (*resampleRepeating)(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst,
                               int n);
     int repeatLanes; // 0 where resampleRepeating is resample

@@ -75,11 +75,13 @@ AVX2 void Expand(const uint16_t* src, uint32_t* dst, int n, const Expansion& e) 
         (reorder ? ExpandAs<false, true> : ExpandAs<false, false>)(src, dst, n, e);
 }
 
-AVX2 void Resample(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n) {
-    const int* first = reinterpret_cast<const int*>(row);
-    const __m256i one = _mm256_set1_epi32(1);
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
+// Eight window pixels of the resample from pixel i on.
+struct ResampleAt {
+    const int* first;
+    const int32_t* index;
+    const uint32_t* weight;
+
+    AVX2 __m256i operator()(int i) const {
         const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + i));
         const int32_t base = index[i], span = index[i + 7] - base;
         __m256i p0, p1;
@@ -91,7 +93,7 @@ AVX2 void Resample(const uint32_t* row, const int32_t* index, const uint32_t* we
             const __m256i rel = _mm256_sub_epi32(at, _mm256_set1_epi32(base));
             const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + base));
             p0 = _mm256_permutevar8x32_epi32(block, rel);
-            p1 = _mm256_permutevar8x32_epi32(block, _mm256_add_epi32(rel, one));
+            p1 = _mm256_permutevar8x32_epi32(block, _mm256_add_epi32(rel, _mm256_set1_epi32(1)));
         } else if (span < 8) {
             const __m256i rel = _mm256_sub_epi32(at, _mm256_set1_epi32(base));
             p0 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + base)), rel);
@@ -101,60 +103,99 @@ AVX2 void Resample(const uint32_t* row, const int32_t* index, const uint32_t* we
             p0 = _mm256_i32gather_epi32(first, at, 4);
             p1 = _mm256_i32gather_epi32(first + 1, at, 4);
         }
-        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), Blend(p0, p1, w));
+        return Blend(p0, p1, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight + i)));
     }
-    kPlainKernels.resample(row, index + i, weight + i, dst + i, n - i);
+};
+
+// Eight pixels of a blend of two rows from pixel i on.
+struct BlendRowsAt {
+    const uint32_t *a, *b;
+    __m256i weight;
+
+    AVX2 __m256i operator()(int i) const {
+        return Blend(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)),
+                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i)), weight);
+    }
+};
+
+// Writes n >= 8 pixels of dst, eight at a time, with stores within a line:
+// the first eight and the last eight unaligned (edge(0), edge(n - 8)), those
+// between from dst's first 32-byte boundary on (inner(i)). Pixels written
+// twice get the same value twice, so dst must not overlap what the steps
+// read; a row that does not start on a boundary or whose length is not a
+// multiple of eight then costs no split stores and no pixel-by-pixel tail.
+template <class Edge, class Inner>
+AVX2 inline void WriteRow(uint32_t* dst, int n, const Edge& edge, const Inner& inner) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), edge(0));
+    int i = PixelsBeforeAlignment(dst, 32, n);
+    if (i == 0) i = 8;
+    for (; i + 8 <= n; i += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(dst + i), inner(i));
+    if (i < n) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + n - 8), edge(n - 8));
 }
 
-// The columns repeat every eight window pixels, eight frame pixels at most
-// apart (see ScaleKernels::repeatLanes): the permutes and the weights of the
-// first eight serve the whole row.
-AVX2 void ResampleRepeating(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n) {
+AVX2 void Resample(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n) {
     if (n < 8) {
         kPlainKernels.resample(row, index, weight, dst, n);
         return;
     }
-    const int* first = reinterpret_cast<const int*>(row);
-    const int32_t step = n > 8 ? index[8] - index[0] : 0;
-    const __m256i rel = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(index)),
-                                         _mm256_set1_epi32(index[0]));
-    const __m256i nextRel = _mm256_add_epi32(rel, _mm256_set1_epi32(1));
-    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight));
-    const __m256i lowWeights = _mm256_unpacklo_epi32(w, w), highWeights = _mm256_unpackhi_epi32(w, w);
-    int i = 0;
-    for (int32_t base = index[0]; i + 8 <= n; i += 8, base += step) {
-        const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + base));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
-                            BlendSpread(_mm256_permutevar8x32_epi32(block, rel),
-                                        _mm256_permutevar8x32_epi32(block, nextRel), lowWeights, highWeights));
-    }
-    kPlainKernels.resample(row, index + i, weight + i, dst + i, n - i);
+    const ResampleAt at{reinterpret_cast<const int*>(row), index, weight};
+    WriteRow(dst, n, at, at);
 }
 
-// Into memory of this process (kStream false), or streamed past the caches
-// from the first 32-byte boundary of dst on.
-template <bool kStream>
-AVX2 void BlendRowsTo(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n) {
-    const __m256i w = _mm256_set1_epi32(static_cast<int>(weight));
-    int i = kStream ? PixelsBeforeAlignment(dst, 32, n) : 0;
-    kPlainKernels.blendRows(a, b, weight, dst, i);
-    for (; i + 8 <= n; i += 8) {
-        const __m256i blended = Blend(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i)), w);
-        if (kStream)
-            _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + i), blended);
-        else
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), blended);
+// The columns repeat every eight window pixels, eight frame pixels at most
+// apart from any of them on (see ScaleKernels::repeatLanes): the permutes
+// and the weights of the first aligned eight serve the rest of the row.
+struct RepeatingAt {
+    const int* first;
+    int32_t start, base, step; // the first aligned pixel, its frame pixel and the step per eight
+    __m256i rel, nextRel, lowWeights, highWeights;
+
+    AVX2 __m256i operator()(int i) const {
+        const __m256i block =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + base + (i - start) / 8 * step));
+        return BlendSpread(_mm256_permutevar8x32_epi32(block, rel), _mm256_permutevar8x32_epi32(block, nextRel),
+                           lowWeights, highWeights);
     }
-    kPlainKernels.blendRows(a + i, b + i, weight, dst + i, n - i);
+};
+
+AVX2 void ResampleRepeating(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n) {
+    int start = PixelsBeforeAlignment(dst, 32, n);
+    if (start == 0) start = 8;
+    if (start + 8 > n) {
+        Resample(row, index, weight, dst, n);
+        return;
+    }
+    RepeatingAt inner;
+    inner.first = reinterpret_cast<const int*>(row);
+    inner.start = start;
+    inner.base = index[start];
+    inner.step = index[8] - index[0];
+    inner.rel = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(index + start)),
+                                 _mm256_set1_epi32(index[start]));
+    inner.nextRel = _mm256_add_epi32(inner.rel, _mm256_set1_epi32(1));
+    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight + start));
+    inner.lowWeights = _mm256_unpacklo_epi32(w, w);
+    inner.highWeights = _mm256_unpackhi_epi32(w, w);
+    WriteRow(dst, n, ResampleAt{inner.first, index, weight}, inner);
 }
 
+// Into memory of this process.
 AVX2 void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n) {
-    BlendRowsTo<false>(a, b, weight, dst, n);
+    if (n < 8) {
+        kPlainKernels.blendRows(a, b, weight, dst, n);
+        return;
+    }
+    const BlendRowsAt at{a, b, _mm256_set1_epi32(static_cast<int>(weight))};
+    WriteRow(dst, n, at, at);
 }
 
+// Streamed past the caches from the first 32-byte boundary of dst on.
 AVX2 void StreamBlendRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n) {
-    BlendRowsTo<true>(a, b, weight, dst, n);
+    const BlendRowsAt at{a, b, _mm256_set1_epi32(static_cast<int>(weight))};
+    int i = PixelsBeforeAlignment(dst, 32, n);
+    kPlainKernels.blendRows(a, b, weight, dst, i);
+    for (; i + 8 <= n; i += 8) _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + i), at(i));
+    kPlainKernels.blendRows(a + i, b + i, weight, dst + i, n - i);
 }
 
 AVX2 void StreamRow(const uint32_t* src, uint32_t* dst, int n) {

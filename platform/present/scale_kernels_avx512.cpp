@@ -84,11 +84,13 @@ AVX512 void Expand(const uint16_t* src, uint32_t* dst, int n, const Expansion& e
         (reorder ? ExpandAs<false, true> : ExpandAs<false, false>)(src, dst, n, e);
 }
 
-AVX512 void Resample(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n) {
-    const int* first = reinterpret_cast<const int*>(row);
-    const __m512i one = _mm512_set1_epi32(1);
-    int i = 0;
-    for (; i + 16 <= n; i += 16) {
+// Sixteen window pixels of the resample from pixel i on.
+struct ResampleAt {
+    const int* first;
+    const int32_t* index;
+    const uint32_t* weight;
+
+    AVX512 __m512i operator()(int i) const {
         const __m512i at = _mm512_loadu_si512(index + i);
         const int32_t base = index[i], span = index[i + 15] - base;
         __m512i p0, p1;
@@ -100,7 +102,7 @@ AVX512 void Resample(const uint32_t* row, const int32_t* index, const uint32_t* 
             const __m512i rel = _mm512_sub_epi32(at, _mm512_set1_epi32(base));
             const __m512i block = _mm512_loadu_si512(first + base);
             p0 = _mm512_permutexvar_epi32(rel, block);
-            p1 = _mm512_permutexvar_epi32(_mm512_add_epi32(rel, one), block);
+            p1 = _mm512_permutexvar_epi32(_mm512_add_epi32(rel, _mm512_set1_epi32(1)), block);
         } else if (span < 16) {
             const __m512i rel = _mm512_sub_epi32(at, _mm512_set1_epi32(base));
             p0 = _mm512_permutexvar_epi32(rel, _mm512_loadu_si512(first + base));
@@ -109,58 +111,99 @@ AVX512 void Resample(const uint32_t* row, const int32_t* index, const uint32_t* 
             p0 = _mm512_i32gather_epi32(at, first, 4);
             p1 = _mm512_i32gather_epi32(at, first + 1, 4);
         }
-        _mm512_storeu_si512(dst + i, Blend(p0, p1, _mm512_loadu_si512(weight + i)));
+        return Blend(p0, p1, _mm512_loadu_si512(weight + i));
     }
-    kPlainKernels.resample(row, index + i, weight + i, dst + i, n - i);
+};
+
+// Sixteen pixels of a blend of two rows from pixel i on.
+struct BlendRowsAt {
+    const uint32_t *a, *b;
+    __m512i weight;
+
+    AVX512 __m512i operator()(int i) const {
+        return Blend(_mm512_loadu_si512(a + i), _mm512_loadu_si512(b + i), weight);
+    }
+};
+
+// Writes n >= 16 pixels of dst, sixteen at a time, with whole-line stores:
+// the first sixteen and the last sixteen unaligned (edge(0), edge(n - 16)),
+// those between from dst's first 64-byte boundary on (inner(i)). Pixels
+// written twice get the same value twice, so dst must not overlap what the
+// steps read. A row that does not start on a line or whose length is not a
+// multiple of sixteen (1066 pixels at 1280x800) then costs no split stores
+// and no pixel-by-pixel tail.
+template <class Edge, class Inner>
+AVX512 inline void WriteRow(uint32_t* dst, int n, const Edge& edge, const Inner& inner) {
+    _mm512_storeu_si512(dst, edge(0));
+    int i = PixelsBeforeAlignment(dst, 64, n);
+    if (i == 0) i = 16;
+    for (; i + 16 <= n; i += 16) _mm512_store_si512(dst + i, inner(i));
+    if (i < n) _mm512_storeu_si512(dst + n - 16, edge(n - 16));
 }
 
-// The columns repeat every sixteen window pixels, sixteen frame pixels at
-// most apart (see ScaleKernels::repeatLanes): the permutes and the weights
-// of the first sixteen serve the whole row.
-AVX512 void ResampleRepeating(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst,
-                              int n) {
+AVX512 void Resample(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n) {
     if (n < 16) {
         kPlainKernels.resample(row, index, weight, dst, n);
         return;
     }
-    const int* first = reinterpret_cast<const int*>(row);
-    const int32_t step = n > 16 ? index[16] - index[0] : 0;
-    const __m512i rel = _mm512_sub_epi32(_mm512_loadu_si512(index), _mm512_set1_epi32(index[0]));
-    const __m512i nextRel = _mm512_add_epi32(rel, _mm512_set1_epi32(1));
-    const __m512i w = _mm512_loadu_si512(weight);
-    const __m512i lowWeights = _mm512_unpacklo_epi32(w, w), highWeights = _mm512_unpackhi_epi32(w, w);
-    int i = 0;
-    for (int32_t base = index[0]; i + 16 <= n; i += 16, base += step) {
-        const __m512i block = _mm512_loadu_si512(first + base);
-        _mm512_storeu_si512(dst + i, BlendSpread(_mm512_permutexvar_epi32(rel, block),
-                                                 _mm512_permutexvar_epi32(nextRel, block), lowWeights, highWeights));
-    }
-    kPlainKernels.resample(row, index + i, weight + i, dst + i, n - i);
+    const ResampleAt at{reinterpret_cast<const int*>(row), index, weight};
+    WriteRow(dst, n, at, at);
 }
 
-// Into memory of this process (kStream false), or streamed past the caches
-// from the first 64-byte boundary of dst on.
-template <bool kStream>
-AVX512 void BlendRowsTo(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n) {
-    const __m512i w = _mm512_set1_epi32(static_cast<int>(weight));
-    int i = kStream ? PixelsBeforeAlignment(dst, 64, n) : 0;
-    kPlainKernels.blendRows(a, b, weight, dst, i);
-    for (; i + 16 <= n; i += 16) {
-        const __m512i blended = Blend(_mm512_loadu_si512(a + i), _mm512_loadu_si512(b + i), w);
-        if (kStream)
-            _mm512_stream_si512(reinterpret_cast<__m512i*>(dst + i), blended);
-        else
-            _mm512_storeu_si512(dst + i, blended);
+// The columns repeat every sixteen window pixels, sixteen frame pixels at
+// most apart from any of them on (see ScaleKernels::repeatLanes): the
+// permutes and the weights of the first aligned sixteen serve the rest of
+// the row.
+struct RepeatingAt {
+    const int* first;
+    int32_t start, base, step; // the first aligned pixel, its frame pixel and the step per sixteen
+    __m512i rel, nextRel, lowWeights, highWeights;
+
+    AVX512 __m512i operator()(int i) const {
+        const __m512i block = _mm512_loadu_si512(first + base + (i - start) / 16 * step);
+        return BlendSpread(_mm512_permutexvar_epi32(rel, block), _mm512_permutexvar_epi32(nextRel, block),
+                           lowWeights, highWeights);
     }
-    kPlainKernels.blendRows(a + i, b + i, weight, dst + i, n - i);
+};
+
+AVX512 void ResampleRepeating(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst,
+                              int n) {
+    int start = PixelsBeforeAlignment(dst, 64, n);
+    if (start == 0) start = 16;
+    if (start + 16 > n) {
+        Resample(row, index, weight, dst, n);
+        return;
+    }
+    RepeatingAt inner;
+    inner.first = reinterpret_cast<const int*>(row);
+    inner.start = start;
+    inner.base = index[start];
+    inner.step = index[16] - index[0];
+    inner.rel = _mm512_sub_epi32(_mm512_loadu_si512(index + start), _mm512_set1_epi32(index[start]));
+    inner.nextRel = _mm512_add_epi32(inner.rel, _mm512_set1_epi32(1));
+    const __m512i w = _mm512_loadu_si512(weight + start);
+    inner.lowWeights = _mm512_unpacklo_epi32(w, w);
+    inner.highWeights = _mm512_unpackhi_epi32(w, w);
+    WriteRow(dst, n, ResampleAt{inner.first, index, weight}, inner);
 }
 
+// Into memory of this process.
 AVX512 void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n) {
-    BlendRowsTo<false>(a, b, weight, dst, n);
+    if (n < 16) {
+        kPlainKernels.blendRows(a, b, weight, dst, n);
+        return;
+    }
+    const BlendRowsAt at{a, b, _mm512_set1_epi32(static_cast<int>(weight))};
+    WriteRow(dst, n, at, at);
 }
 
+// Streamed past the caches from the first 64-byte boundary of dst on.
 AVX512 void StreamBlendRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n) {
-    BlendRowsTo<true>(a, b, weight, dst, n);
+    const BlendRowsAt at{a, b, _mm512_set1_epi32(static_cast<int>(weight))};
+    int i = PixelsBeforeAlignment(dst, 64, n);
+    kPlainKernels.blendRows(a, b, weight, dst, i);
+    for (; i + 16 <= n; i += 16) _mm512_stream_si512(reinterpret_cast<__m512i*>(dst + i), at(i));
+    kPlainKernels.blendRows(a + i, b + i, weight, dst + i, n - i);
 }
 
 AVX512 void StreamRow(const uint32_t* src, uint32_t* dst, int n) {

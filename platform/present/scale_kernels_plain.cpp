@@ -42,10 +42,14 @@ void FinishStreams() {
 }
 
 bool ColumnsRepeat(const int32_t* index, const uint32_t* weight, int n, int lanes) {
-    if (lanes <= 0 || n < lanes || index[lanes - 1] + 1 - index[0] >= lanes) return false;
-    const int32_t step = n > lanes ? index[lanes] - index[0] : 0;
+    if (lanes <= 0 || n <= lanes) return false;
+    const int32_t step = index[lanes] - index[0];
     for (int i = lanes; i < n; ++i)
         if (index[i] != index[i - lanes] + step || weight[i] != weight[i - lanes]) return false;
+    // From whichever pixel the aligned stores start, a register's width of
+    // window pixels and their right neighbours lie in one register's load.
+    for (int k = 0; k < lanes && k + lanes <= n; ++k)
+        if (index[k + lanes - 1] + 1 - index[k] >= lanes) return false;
     return true;
 }
 
