@@ -143,7 +143,7 @@ void FrameScaler::ConvertRow(int frameRow, uint32_t* out) {
 
 const uint32_t* FrameScaler::Row(int frameRow, int keep) {
     for (const Slot& slot : slots_)
-        if (slot.frameRow == frameRow) return slot.data;
+        if (slot.frameRow == frameRow) return slot.own.data();
     // Rows come in rising order: the lower one is done with, unless it is
     // the one the caller still needs.
     Slot* victim = &slots_[0];
@@ -151,8 +151,7 @@ const uint32_t* FrameScaler::Row(int frameRow, int keep) {
         victim = &slots_[1];
     ConvertRow(frameRow, victim->own.data());
     victim->frameRow = frameRow;
-    victim->data = victim->own.data();
-    return victim->data;
+    return victim->own.data();
 }
 
 void FrameScaler::Scale(const void* frame, int framePitch, void* window, int windowPitch) {

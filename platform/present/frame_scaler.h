@@ -89,10 +89,10 @@ private:
     bool streamRows_ = false; // see kStreamFromBytes
     // The frame row in words, with room past the end for the resample.
     std::vector<uint32_t> expanded_;
-    // Two converted rows; each slot's data is its own buffer or a window row.
+    // Two converted rows that no row of the rectangle shows whole (or, for
+    // 16-bit windows and streamed rectangles, any two), in their own memory.
     struct Slot {
         int frameRow = -1;
-        const uint32_t* data = nullptr;
         std::vector<uint32_t> own;
     };
     Slot slots_[2];

@@ -115,11 +115,10 @@ inline WordOrder OrderOf(const Expansion& e) {
 }
 
 // The 5- and 6-bit channels widened to 8 bits by one unsigned high-half
-// multiply each: a channel c of n bits at the top of a 16-bit lane (the
-// others cleared) times the constant gives the top 8 bits of c repeated,
-// (c << (8 - n)) | (c >> (2n - 8)). The multipliers for each channel where
-// it lies in the pixel: red and green in place (masked), blue shifted up by
-// 11.
+// multiply each: a channel c of n bits, the other bits of its 16-bit lane
+// cleared, times its constant gives in the high half of the product
+// (c << (8 - n)) | (c >> (2n - 8)), c's top bits repeated. Red and green
+// are masked in place, blue is shifted up by 11 to the top of the lane.
 constexpr uint16_t kWidenRed565 = 264, kWidenGreen565 = 8320, kWidenRed555 = 528, kWidenGreen555 = 16896,
                    kWidenBlue = 264;
 
