@@ -19,6 +19,21 @@ constexpr uint32_t kWhole = WeightWord(0);
 // instead of from the cache that the two processors share) and the program
 // no less.
 constexpr size_t kStreamFromBytes = size_t{4} << 20;
+// The image's lines are asked for, to be written, this many rows before the
+// scaler writes them: the X server may still hold them from its last read.
+constexpr int kPrefetchRowsAhead = 2;
+
+// PREFETCHW on x86 (a no-op on processors without it), which asks for the
+// line to be owned for writing.
+void PrefetchForWriting(const uint8_t* from, size_t bytes) {
+    for (size_t at = 0; at < bytes; at += 64) {
+#if defined(__x86_64__) || defined(__i386__)
+        asm volatile("prefetchw %0" : : "m"(from[at]));
+#else
+        __builtin_prefetch(from + at, 1, 3);
+#endif
+    }
+}
 } // namespace
 
 FrameRect FitFrame(int frameWidth, int frameHeight, int windowWidth, int windowHeight) {
@@ -201,6 +216,7 @@ void FrameScaler::ScaleRect(const void* frame, int framePitch, void* rect, int r
             const int row = rows_.index[static_cast<size_t>(y)];
             const uint32_t weight = rows_.weight[static_cast<size_t>(y)];
             auto* out = reinterpret_cast<uint32_t*>(rowAt(y));
+            if (y + kPrefetchRowsAhead < rect_.height) PrefetchForWriting(rowAt(y + kPrefetchRowsAhead), rowBytes);
             if (weight != kWhole) {
                 const uint32_t* upper = wordRow(row, -1);
                 kernels_->blendRows(upper, wordRow(row + 1, row), weight, out, rect_.width);
