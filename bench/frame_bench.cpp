@@ -111,8 +111,8 @@ namespace bench {
 
 void RegisterFrameBenchmarks() {
     benchmark::RegisterBenchmark("ReadOut/nine_calls", BM_ReadOut)->Unit(benchmark::kMicrosecond);
-    for (FillVariant v : ALL_FILL_VARIANTS) {
-        const std::string name = std::string("UpdateFrame/") + FillVariantName(v);
+    for (FillVariant v : platform::ALL_SIMD_LEVELS) {
+        const std::string name = std::string("UpdateFrame/") + platform::SimdLevelName(v);
         benchmark::RegisterBenchmark(name.c_str(), BM_UpdateFrame, v)->Unit(benchmark::kMicrosecond);
     }
 }
@@ -130,7 +130,7 @@ void PrintFrameNotes() {
         TrimLog();
     }
     std::printf("Heap allocations per frame (%d frames, fill loop %s): %.3f\n", FRAMES,
-                FillVariantName(SelectedFillVariant()), static_cast<double>(allocations) / FRAMES);
+                platform::SimdLevelName(SelectedFillVariant()), static_cast<double>(allocations) / FRAMES);
     std::printf("Read-out fonts: %s\n", g_realFonts ? "Em.T made by the build" : "a made-up Em.T block (half ink)");
     TearDownDisplay();
 }

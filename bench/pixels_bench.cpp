@@ -118,10 +118,10 @@ void RegisterPixelBenchmarks() {
     benchmark::RegisterBenchmark("memcpy/3x", BM_Memcpy, 3)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BlitRect", BM_BlitRect)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("PresentBuffer", BM_PresentBuffer)->Unit(benchmark::kMicrosecond);
-    for (FillVariant v : ALL_FILL_VARIANTS)
+    for (FillVariant v : platform::ALL_SIMD_LEVELS)
         for (bool rgb565 : {true, false})
             for (DWORD skip : {0u, 1u}) {
-                std::string name = std::string("FillAlphaRect/") + FillVariantName(v) + (rgb565 ? "/565" : "/555");
+                std::string name = std::string("FillAlphaRect/") + platform::SimdLevelName(v) + (rgb565 ? "/565" : "/555");
                 if (skip) name += "/skip";
                 benchmark::RegisterBenchmark(name.c_str(), BM_Fill, v, rgb565, skip)->Unit(benchmark::kMicrosecond);
             }

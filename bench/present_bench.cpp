@@ -1,7 +1,9 @@
 // The software presenter's scaler on memory: the 640x480 frame into 32-bit
-// windows of 640x480 (a conversion only), 1024x768 and 1920x1080, with each
-// loop set, beside one memcpy of what it writes per frame (the frame's
-// rectangle in the window; the bars are written only on a size change).
+// windows at the common scales (x1 is a conversion only; x1.6 is a 1024x768
+// or 1366x768 screen, x1.667 by x1.6 the 1066x800 of a 1280x800 one, x2.25
+// a 1920x1080 one), with each loop set, beside one memcpy of what it writes
+// per frame (the frame's rectangle in the window; the bars are written only
+// on a size change). The summary gives both per output pixel.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,16 +12,27 @@
 #include <vector>
 
 #include "bench/bench_buffers.h"
+#include "bench/present_ratios.h"
 #include "platform/scaler/frame_scaler.h"
 
 namespace {
 
 struct WindowSize {
+    const char* scale;
     int width, height;
 };
-constexpr WindowSize kWindows[] = {{640, 480}, {1024, 768}, {1920, 1080}};
+constexpr WindowSize kWindows[] = {{"x1", 640, 480},      {"x1.6", 1024, 768},   {"x1.67x1.6", 1280, 800},
+                                   {"x1.875", 1200, 900}, {"x2.25", 1440, 1080}, {"x3", 1920, 1440},
+                                   {"x4.5", 2880, 2160}};
 
-std::string SizeName(const WindowSize& w) { return std::to_string(w.width) + "x" + std::to_string(w.height); }
+double RectPixels(const WindowSize& w) {
+    const present::FrameRect r = present::FitFrame(SCREEN_WIDTH, SCREEN_HEIGHT, w.width, w.height);
+    return double(r.width) * r.height;
+}
+
+std::string SizeName(const WindowSize& w) {
+    return std::string(w.scale) + "/" + std::to_string(w.width) + "x" + std::to_string(w.height);
+}
 
 // 64-byte aligned window memory, as SDL's surfaces and XShm segments are.
 struct WindowMemory {
@@ -74,20 +87,20 @@ void RegisterPresentBenchmarks() {
     for (const WindowSize& w : kWindows) {
         benchmark::RegisterBenchmark(("memcpy/output32/" + SizeName(w)).c_str(), BM_OutputMemcpy, w)
             ->Unit(benchmark::kMicrosecond);
-        for (present::ScaleLevel level : present::ALL_SCALE_LEVELS) {
-            const std::string name = std::string("Present/") + present::ScaleLevelName(level) + "/" + SizeName(w);
+        for (present::ScaleLevel level : platform::ALL_SIMD_LEVELS) {
+            const std::string name = std::string("Present/") + platform::SimdLevelName(level) + "/" + SizeName(w);
             benchmark::RegisterBenchmark(name.c_str(), BM_Scale, level, w)->Unit(benchmark::kMicrosecond);
         }
     }
 }
 
-// Present at a size / one memcpy of what it writes, for each loop set.
-std::vector<std::pair<std::string, std::string>> PresentRatios() {
-    std::vector<std::pair<std::string, std::string>> ratios;
+// Present at a size against one memcpy of what it writes, for each loop set.
+std::vector<PresentRatio> PresentRatios() {
+    std::vector<PresentRatio> ratios;
     for (const WindowSize& w : kWindows)
-        for (present::ScaleLevel level : present::ALL_SCALE_LEVELS)
-            ratios.emplace_back(std::string("Present/") + present::ScaleLevelName(level) + "/" + SizeName(w),
-                                "memcpy/output32/" + SizeName(w));
+        for (present::ScaleLevel level : platform::ALL_SIMD_LEVELS)
+            ratios.push_back({std::string("Present/") + platform::SimdLevelName(level) + "/" + SizeName(w),
+                              "memcpy/output32/" + SizeName(w), RectPixels(w)});
     return ratios;
 }
 

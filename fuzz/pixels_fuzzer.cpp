@@ -9,6 +9,11 @@
 // Copy: a source rectangle inside a source buffer, placed inside a
 // destination buffer, both of any size and pitch: exactly the rectangle's
 // pixels change, to the source's.
+//
+// Scale: the presenter's scaler from a frame of any small size to a window
+// of any size and format, through every loop set the processor runs (and so
+// through the repeating resample wherever the sizes make the columns
+// repeat): each gives the plain set's window, byte for byte.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -21,6 +26,7 @@
 #include "pixels/fill.h"
 #include "pixels/fill_variants.h"
 #include "pixels/pixel_format.h"
+#include "platform/scaler/frame_scaler.h"
 
 namespace {
 
@@ -98,7 +104,7 @@ void FuzzFill(FuzzedDataProvider& in) {
             std::memcpy(&expected[kGuardBytes + at], &p, 2);
         }
 
-    for (FillVariant variant : ALL_FILL_VARIANTS) {
+    for (FillVariant variant : platform::ALL_SIMD_LEVELS) {
         if (!SelectFillVariant(variant)) continue;
         std::vector<BYTE>& buffer = g_buffer;
         buffer = before;
@@ -140,13 +146,59 @@ void FuzzCopy(FuzzedDataProvider& in) {
     if (destination != expected || sourceCopy != source) std::abort();
 }
 
+std::vector<BYTE> g_window, g_plainWindow;
+
+void FuzzScale(FuzzedDataProvider& in) {
+    const int frameWidth = in.ConsumeIntegralInRange<int>(1, 96), frameHeight = in.ConsumeIntegralInRange<int>(1, 64);
+    const bool frameRgb565 = in.ConsumeBool();
+    const int windowWidth = in.ConsumeIntegralInRange<int>(1, 400), windowHeight = in.ConsumeIntegralInRange<int>(1, 300);
+    // 32-bit words of 8-bit channels in any byte order, 10-bit channels in
+    // either order, or 16-bit words; the spare bits zero or all ones.
+    using Kind = present::OutputFormat::Kind;
+    constexpr int kByteShifts[][3] = {{16, 8, 0}, {0, 8, 16}, {24, 16, 8}, {8, 16, 24}};
+    present::OutputFormat format;
+    format.kind = static_cast<Kind>(in.ConsumeIntegralInRange<int>(0, 3));
+    const bool alpha = in.ConsumeBool();
+    if (format.kind == Kind::Word30) {
+        const bool redHigh = in.ConsumeBool();
+        format.redShift = redHigh ? 20 : 0;
+        format.greenShift = 10;
+        format.blueShift = redHigh ? 0 : 20;
+        format.fill = alpha ? 0xC0000000u : 0;
+    } else {
+        const int* shifts = kByteShifts[in.ConsumeIntegralInRange<int>(0, 3)];
+        format.redShift = shifts[0];
+        format.greenShift = shifts[1];
+        format.blueShift = shifts[2];
+        format.fill = alpha ? 0xFFu << (48 - shifts[0] - shifts[1] - shifts[2]) : 0; // the fourth byte
+    }
+    const int framePitch = 2 * frameWidth + 2 * in.ConsumeIntegralInRange<int>(0, 8);
+    const int windowPitch = windowWidth * format.BytesPerPixel() + 4 * in.ConsumeIntegralInRange<int>(0, 8);
+    const uint32_t seed = in.ConsumeIntegral<uint32_t>();
+
+    std::vector<BYTE>& frame = g_source;
+    MakeBuffer(frame, static_cast<size_t>(framePitch) * frameHeight, seed);
+    const size_t windowBytes = static_cast<size_t>(windowPitch) * windowHeight;
+    for (platform::SimdLevel level : platform::ALL_SIMD_LEVELS) {
+        if (!present::KernelsFor(level)) continue;
+        present::FrameScaler scaler(level);
+        if (!scaler.Configure(frameWidth, frameHeight, frameRgb565, windowWidth, windowHeight, format)) std::abort();
+        std::vector<BYTE>& window = level == platform::SimdLevel::Plain ? g_plainWindow : g_window;
+        window.assign(windowBytes, 0xA5);
+        scaler.WriteBars(window.data(), windowPitch);
+        scaler.Scale(frame.data() + kGuardBytes, framePitch, window.data(), windowPitch);
+        if (level != platform::SimdLevel::Plain && window != g_plainWindow) std::abort();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
-    if (in.ConsumeBool())
-        FuzzFill(in);
-    else
-        FuzzCopy(in);
+    switch (in.ConsumeIntegralInRange<int>(0, 2)) {
+    case 0: FuzzFill(in); break;
+    case 1: FuzzCopy(in); break;
+    default: FuzzScale(in); break;
+    }
     return 0;
 }

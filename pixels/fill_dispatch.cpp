@@ -9,7 +9,7 @@ namespace {
 
 using RowLoop = void (*)(const FillJob&);
 
-FillVariant g_fillVariant = FillVariant::Pair;
+FillVariant g_fillVariant = FillVariant::Plain;
 RowLoop g_pfnFillRows = FillRowsPair;
 
 RowLoop LoopOf(FillVariant variant) {
@@ -17,33 +17,18 @@ RowLoop LoopOf(FillVariant variant) {
     case FillVariant::Sse2: return FillRowsSse2;
     case FillVariant::Avx2: return FillRowsAvx2;
     case FillVariant::Avx512: return FillRowsAvx512;
-    case FillVariant::Pair: break;
+    case FillVariant::Plain: break;
     }
     return FillRowsPair;
 }
 
 } // namespace
 
-const char* FillVariantName(FillVariant variant) {
-    switch (variant) {
-    case FillVariant::Pair: return "pair";
-    case FillVariant::Sse2: return "sse2";
-    case FillVariant::Avx2: return "avx2";
-    case FillVariant::Avx512: return "avx512";
-    }
-    return "?";
-}
-
-// The variants follow the processor's instruction levels one to one (the
-// pair loop is the plain level).
 bool FillVariantSupported(FillVariant variant) {
-    if (variant == FillVariant::Pair) return true;
-    return QUORVEL_X86_SIMD && platform::SimdLevelRuns(static_cast<platform::SimdLevel>(variant));
+    return QUORVEL_X86_SIMD ? platform::SimdLevelRuns(variant) : variant == FillVariant::Plain;
 }
 
-FillVariant BestFillVariant() {
-    return QUORVEL_X86_SIMD ? static_cast<FillVariant>(platform::BestSimdLevel()) : FillVariant::Pair;
-}
+FillVariant BestFillVariant() { return QUORVEL_X86_SIMD ? platform::BestSimdLevel() : FillVariant::Plain; }
 
 bool SelectFillVariant(FillVariant variant) {
     if (!FillVariantSupported(variant)) return false;
@@ -57,7 +42,7 @@ FillVariant SelectedFillVariant() { return g_fillVariant; }
 void RunFill(const FillJob& job) {
     // A pixel's result depends on that pixel alone, so rows that lie back to
     // back are one long row for the wide loops.
-    if (g_fillVariant != FillVariant::Pair && job.pitch == 2 * job.width && job.height > 1) {
+    if (g_fillVariant != FillVariant::Plain && job.pitch == 2 * job.width && job.height > 1) {
         FillJob run = job;
         run.width = job.width * job.height;
         run.height = 1;

@@ -4,6 +4,7 @@
 // asks for that); tests and the benchmark may force any supported one.
 #pragma once
 
+#include "platform/simd_level.h"
 #include "platform/win32_api.h"
 
 // One call of the fill after clipping: where the rectangle lies and the
@@ -44,10 +45,9 @@ inline DWORD BlendPair(DWORD d, const FillJob& job) {
 // from the left, then an odd last pixel on its own.
 void FillRowPairs(BYTE* p, LONG pixels, const FillJob& job);
 
-// In the order of platform::SimdLevel, whose check of the processor it uses.
-enum class FillVariant { Pair, Sse2, Avx2, Avx512 };
-constexpr FillVariant ALL_FILL_VARIANTS[] = {FillVariant::Pair, FillVariant::Sse2, FillVariant::Avx2,
-                                             FillVariant::Avx512};
+// One row loop per instruction level (platform::ALL_SIMD_LEVELS, named by
+// platform::SimdLevelName): the pair loop is the plain level.
+using FillVariant = platform::SimdLevel;
 
 // The row loops themselves, each over the whole job.
 void FillRowsPair(const FillJob& job);
@@ -55,7 +55,6 @@ void FillRowsSse2(const FillJob& job);
 void FillRowsAvx2(const FillJob& job);
 void FillRowsAvx512(const FillJob& job);
 
-const char* FillVariantName(FillVariant variant);
 // Whether this build has the variant and this processor can run it.
 bool FillVariantSupported(FillVariant variant);
 // The fastest supported variant.

@@ -1,13 +1,24 @@
 // The instruction levels that the pixel loops come in (the translucent fill
-// and the frame scaler), and which of them this processor runs: asked in one
-// place for both.
+// and the frame scaler), their names, and which of them this processor runs:
+// the one list and the one check that both use.
 #pragma once
-
-#include <initializer_list>
 
 namespace platform {
 
+// From the narrowest to the widest; each of the fill and the scaler has one
+// set of loops per level.
 enum class SimdLevel { Plain, Sse2, Avx2, Avx512 };
+constexpr SimdLevel ALL_SIMD_LEVELS[] = {SimdLevel::Plain, SimdLevel::Sse2, SimdLevel::Avx2, SimdLevel::Avx512};
+
+inline const char* SimdLevelName(SimdLevel level) {
+    switch (level) {
+    case SimdLevel::Plain: return "plain";
+    case SimdLevel::Sse2: return "sse2";
+    case SimdLevel::Avx2: return "avx2";
+    case SimdLevel::Avx512: return "avx512";
+    }
+    return "?";
+}
 
 // Whether this processor runs the level (Plain always; the others on x86
 // only, AVX-512 with its byte and word instructions).
@@ -25,11 +36,15 @@ inline bool SimdLevelRuns(SimdLevel level) {
     return false;
 }
 
-// The widest level this processor runs.
+// The widest level this processor runs (found once).
 inline SimdLevel BestSimdLevel() {
-    for (SimdLevel level : {SimdLevel::Avx512, SimdLevel::Avx2, SimdLevel::Sse2})
-        if (SimdLevelRuns(level)) return level;
-    return SimdLevel::Plain;
+    static const SimdLevel best = [] {
+        SimdLevel widest = SimdLevel::Plain;
+        for (SimdLevel level : ALL_SIMD_LEVELS)
+            if (SimdLevelRuns(level)) widest = level;
+        return widest;
+    }();
+    return best;
 }
 
 } // namespace platform

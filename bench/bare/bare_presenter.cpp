@@ -8,7 +8,12 @@
 // server finished per second, over a set time after a short warm-up, is the
 // ceiling that scripts/bench.sh --ceiling sets the program's rate against;
 // the process's CPU time per put beside it.
-//   quorvel_bare_presenter [--seconds S] [--display NAME]
+// With --same-work it first does the work of the program's frame before each
+// image is written: the background's copy into a 640x480 16-bit work buffer
+// and one read-modify-write pass over that buffer (a half-strength blend
+// with a colour, as the translucent fill is), so that its rate is what the
+// server allows a client that composes as the program does.
+//   quorvel_bare_presenter [--seconds S] [--display NAME] [--same-work]
 // Prints one JSON object on a line; exits 1 with the reason on stderr when
 // it cannot measure (no display, no MIT-SHM, the window covered).
 #include <X11/Xlib.h>
@@ -22,6 +27,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/bare/covering_window.h"
 #include "bench/bare/shared_image.h"
@@ -59,6 +65,7 @@ Rect FrameRect(int screenWidth, int screenHeight) {
 struct Options {
     double seconds = 3.0;
     const char* display = nullptr;
+    bool sameWork = false;
 };
 
 bool ParseOptions(int argc, char** argv, Options* options) {
@@ -70,6 +77,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
             if (*end != '\0' || !(options->seconds > 0)) return false;
         } else if (std::strcmp(argv[i], "--display") == 0 && hasValue) {
             options->display = argv[++i];
+        } else if (std::strcmp(argv[i], "--same-work") == 0) {
+            options->sameWork = true;
         } else {
             return false;
         }
@@ -100,7 +109,7 @@ bool NextEvent(Display* display, XEvent* event) {
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: quorvel_bare_presenter [--seconds S (> 0)] [--display NAME]\n");
+        std::fprintf(stderr, "usage: quorvel_bare_presenter [--seconds S (> 0)] [--display NAME] [--same-work]\n");
         return 2;
     }
     Connection connection(options.display);
@@ -126,7 +135,18 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < bytes; ++i) frame[i] = static_cast<uint8_t>(i * 7 + (i >> 12));
     const int completion = XShmGetEventBase(display) + ShmCompletion;
 
+    // The program's frame: a 640x480 16-bit background and work buffer.
+    constexpr size_t kFrameWords = 640 * 480 / 2;
+    std::vector<uint32_t> background(kFrameWords), work(kFrameWords);
+    for (size_t i = 0; i < kFrameWords; ++i) background[i] = static_cast<uint32_t>(i * 2654435761u);
+    auto compose = [&] {
+        std::memcpy(work.data(), background.data(), kFrameWords * sizeof(uint32_t));
+        for (uint32_t& pair : work) pair = ((pair >> 1) & 0x7BEF7BEFu) + 0x18E318E3u;
+        asm volatile("" : : "r"(work.data()) : "memory"); // nothing reads it: keep the compiler from dropping it
+    };
+
     auto put = [&](bare::SharedImage& image) {
+        if (options.sameWork) compose();
         std::memcpy(image.pixels(), frame.get(), bytes);
         XShmPutImage(display, window.id(), gc, image.image, 0, 0, rect.x, rect.y, static_cast<unsigned>(rect.width),
                      static_cast<unsigned>(rect.height), True);
@@ -179,10 +199,11 @@ int main(int argc, char** argv) {
     for (bare::SharedImage& image : images) bare::DropSharedImage(display, &image);
     XFreeGC(display, gc);
     if (!failure.empty()) return Fail(failure);
-    std::printf("{\"screen\": \"%dx%dx%d\", \"rect\": \"%dx%d+%d+%d\", \"bits_per_pixel\": %d, \"seconds\": %.3f, "
+    std::printf("{\"screen\": \"%dx%dx%d\", \"rect\": \"%dx%d+%d+%d\", \"bits_per_pixel\": %d, \"same_work\": %s, "
+                "\"seconds\": %.3f, "
                 "\"puts\": %lld, \"puts_per_second\": %.1f, \"cpu_us_per_put\": %.1f, \"all_puts\": %lld}\n",
                 screenWidth, screenHeight, DefaultDepth(display, screen), rect.width, rect.height, rect.x, rect.y,
-                bitsPerPixel, last - first, puts, puts / (last - first), (cpuLast - cpuFirst) * 1e6 / double(puts),
+                bitsPerPixel, options.sameWork ? "true" : "false", last - first, puts, puts / (last - first), (cpuLast - cpuFirst) * 1e6 / double(puts),
                 allPuts);
     return 0;
 }

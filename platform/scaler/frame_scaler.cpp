@@ -19,6 +19,21 @@ constexpr uint32_t kWhole = WeightWord(0);
 // instead of from the cache that the two processors share) and the program
 // no less.
 constexpr size_t kStreamFromBytes = size_t{4} << 20;
+// The image's lines are asked for, to be written, this many rows before the
+// scaler writes them: the X server may still hold them from its last read.
+constexpr int kPrefetchRowsAhead = 2;
+
+// PREFETCHW on x86 (a no-op on processors without it), which asks for the
+// line to be owned for writing.
+void PrefetchForWriting(const uint8_t* from, size_t bytes) {
+    for (size_t at = 0; at < bytes; at += 64) {
+#if defined(__x86_64__) || defined(__i386__)
+        asm volatile("prefetchw %0" : : "m"(from[at]));
+#else
+        __builtin_prefetch(from + at, 1, 3);
+#endif
+    }
+}
 } // namespace
 
 FrameRect FitFrame(int frameWidth, int frameHeight, int windowWidth, int windowHeight) {
@@ -86,6 +101,9 @@ bool FrameScaler::Configure(int frameWidth, int frameHeight, bool frameRgb565, i
     columns_ = MapAxis(frameWidth, rect_.width);
     rows_ = MapAxis(frameHeight, rect_.height);
     sameWidth_ = rect_.width == frameWidth;
+    repeatingColumns_ = ColumnsRepeat(columns_.index.data(), columns_.weight.data(), rect_.width,
+                                      kernels_->repeatLanes);
+    resample_ = repeatingColumns_ ? kernels_->resampleRepeating : kernels_->resample;
     expanded_.assign(static_cast<size_t>(frameWidth) + 1 + kResampleSlack, 0);
     for (Slot& slot : slots_) {
         slot.own.assign(static_cast<size_t>(rect_.width), 0);
@@ -94,6 +112,14 @@ bool FrameScaler::Configure(int frameWidth, int frameHeight, bool frameRgb565, i
     blended_.assign(static_cast<size_t>(rect_.width), 0);
     streamRows_ = format.kind == OutputFormat::Kind::Word32 &&
                   static_cast<size_t>(rect_.width) * static_cast<size_t>(rect_.height) * 4 > kStreamFromBytes;
+    // Each frame row that some window row shows whole is converted straight
+    // into the first such row, and read from there by the blends beside it.
+    homes_.assign(static_cast<size_t>(frameHeight), -1);
+    for (int y = rect_.height - 1; y >= 0; --y) {
+        const size_t at = static_cast<size_t>(y);
+        if (rows_.weight[at] == kWhole) homes_[static_cast<size_t>(rows_.index[at])] = y;
+    }
+    converted_.assign(static_cast<size_t>(frameHeight), 0);
     return true;
 }
 
@@ -127,12 +153,12 @@ void FrameScaler::ConvertRow(int frameRow, uint32_t* out) {
     }
     kernels_->expand(src, expanded_.data(), frameWidth_, expansion_);
     expanded_[static_cast<size_t>(frameWidth_)] = expanded_[static_cast<size_t>(frameWidth_) - 1];
-    kernels_->resample(expanded_.data(), columns_.index.data(), columns_.weight.data(), out, rect_.width);
+    resample_(expanded_.data(), columns_.index.data(), columns_.weight.data(), out, rect_.width);
 }
 
 const uint32_t* FrameScaler::Row(int frameRow, int keep) {
     for (const Slot& slot : slots_)
-        if (slot.frameRow == frameRow) return slot.data;
+        if (slot.frameRow == frameRow) return slot.own.data();
     // Rows come in rising order: the lower one is done with, unless it is
     // the one the caller still needs.
     Slot* victim = &slots_[0];
@@ -140,8 +166,7 @@ const uint32_t* FrameScaler::Row(int frameRow, int keep) {
         victim = &slots_[1];
     ConvertRow(frameRow, victim->own.data());
     victim->frameRow = frameRow;
-    victim->data = victim->own.data();
-    return victim->data;
+    return victim->own.data();
 }
 
 void FrameScaler::Scale(const void* frame, int framePitch, void* window, int windowPitch) {
@@ -172,42 +197,52 @@ void FrameScaler::ScaleRect(const void* frame, int framePitch, void* rect, int r
             kernels_->pack16(from, reinterpret_cast<uint16_t*>(out), rect_.width, rgb565);
     };
     uint8_t* base = static_cast<uint8_t*>(rect);
+    auto rowAt = [&](int y) { return base + static_cast<std::ptrdiff_t>(y) * rectPitch; };
+    if (words) {
+        std::fill(converted_.begin(), converted_.end(), 0);
+        // A frame row at the width of the rectangle: in its home row of the
+        // rectangle (converted there the first time), else in a slot.
+        auto wordRow = [&](int frameRow, int keep) -> const uint32_t* {
+            const int home = homes_[static_cast<size_t>(frameRow)];
+            if (home < 0) return Row(frameRow, keep);
+            auto* at = reinterpret_cast<uint32_t*>(rowAt(home));
+            if (!converted_[static_cast<size_t>(frameRow)]) {
+                ConvertRow(frameRow, at);
+                converted_[static_cast<size_t>(frameRow)] = 1;
+            }
+            return at;
+        };
+        for (int y = 0; y < rect_.height; ++y) {
+            const int row = rows_.index[static_cast<size_t>(y)];
+            const uint32_t weight = rows_.weight[static_cast<size_t>(y)];
+            auto* out = reinterpret_cast<uint32_t*>(rowAt(y));
+            if (y + kPrefetchRowsAhead < rect_.height) PrefetchForWriting(rowAt(y + kPrefetchRowsAhead), rowBytes);
+            if (weight != kWhole) {
+                const uint32_t* upper = wordRow(row, -1);
+                kernels_->blendRows(upper, wordRow(row + 1, row), weight, out, rect_.width);
+            } else if (homes_[static_cast<size_t>(row)] == y) {
+                wordRow(row, -1);
+            } else { // shown whole again: a copy of the row above
+                std::memcpy(out, rowAt(y - 1), rowBytes);
+            }
+        }
+        return;
+    }
     int lastWhole = -1; // the frame row that the row before showed whole, if any
     for (int y = 0; y < rect_.height; ++y) {
-        uint8_t* out = base + static_cast<std::ptrdiff_t>(y) * rectPitch;
+        uint8_t* out = rowAt(y);
         const int row = rows_.index[static_cast<size_t>(y)];
         const uint32_t weight = rows_.weight[static_cast<size_t>(y)];
         if (weight == kWhole) {
-            if (row == lastWhole) {
+            if (row == lastWhole)
                 std::memcpy(out, out - rectPitch, rowBytes);
-            } else if (words) {
-                // Converted straight into the window; the next rows read it
-                // from there.
-                Slot* held = nullptr;
-                for (Slot& slot : slots_)
-                    if (slot.frameRow == row) held = &slot;
-                if (held) {
-                    std::memcpy(out, held->data, rowBytes);
-                } else {
-                    Slot& victim = slots_[0].frameRow < slots_[1].frameRow ? slots_[0] : slots_[1];
-                    ConvertRow(row, reinterpret_cast<uint32_t*>(out));
-                    victim.frameRow = row;
-                    victim.data = reinterpret_cast<const uint32_t*>(out);
-                }
-            } else {
+            else
                 pack(Row(row, -1), out);
-            }
             lastWhole = row;
             continue;
         }
-        const uint32_t* upper = Row(row, -1);
-        const uint32_t* lower = Row(row + 1, row);
-        if (words) {
-            kernels_->blendRows(upper, lower, weight, reinterpret_cast<uint32_t*>(out), rect_.width);
-        } else {
-            kernels_->blendRows(upper, lower, weight, blended_.data(), rect_.width);
-            pack(blended_.data(), out);
-        }
+        kernels_->blendRows(Row(row, -1), Row(row + 1, row), weight, blended_.data(), rect_.width);
+        pack(blended_.data(), out);
         lastWhole = -1;
     }
 }

@@ -6,10 +6,13 @@
 // frame pixel instead.
 //
 // Configure (on a size or format change) builds the column and row tables
-// and the scratch rows; Scale allocates nothing. Rows of the window that
-// repeat a frame row are copied from the row before them; on a large
-// rectangle of 32-bit words, each row is instead written once, with
-// streaming stores, from frame rows converted into the scaler's own memory.
+// and the scratch rows; Scale allocates nothing. In 32-bit words, each frame
+// row that the window shows whole is converted once, straight into the
+// window, and the soft rows beside it blend from there; rows that repeat it
+// are copies; each row's lines are asked for, to be written, two rows
+// ahead. On a large rectangle of 32-bit words, each row is instead written
+// once, with streaming stores, from frame rows converted into the scaler's
+// own memory.
 #pragma once
 
 #include <cstdint>
@@ -49,12 +52,15 @@ AxisMap MapAxis(int frameLength, int windowLength);
 
 class FrameScaler {
 public:
-    explicit FrameScaler(ScaleLevel level = BestScaleLevel());
+    explicit FrameScaler(ScaleLevel level = platform::BestSimdLevel());
 
     // False when the level does not run here or the sizes are empty.
     bool Configure(int frameWidth, int frameHeight, bool frameRgb565, int windowWidth, int windowHeight,
                    const OutputFormat& format);
     const FrameRect& Rect() const { return rect_; }
+    // Whether the columns repeat so that the level's repeating resample
+    // serves them (see ScaleKernels::resampleRepeating).
+    bool RepeatingColumns() const { return repeatingColumns_; }
     // Blackens everything outside the frame's rectangle.
     void WriteBars(void* window, int windowPitch) const;
     // Writes the frame's rectangle.
@@ -79,17 +85,24 @@ private:
     Expansion expansion_{};
     AxisMap columns_, rows_;
     bool sameWidth_ = false;
+    bool repeatingColumns_ = false; // the columns go to resampleRepeating
+    void (*resample_)(const uint32_t*, const int32_t*, const uint32_t*, uint32_t*, int) = nullptr;
     bool streamRows_ = false; // see kStreamFromBytes
     // The frame row in words, with room past the end for the resample.
     std::vector<uint32_t> expanded_;
-    // Two converted rows; each slot's data is its own buffer or a window row.
+    // Two converted rows that no row of the rectangle shows whole (or, for
+    // 16-bit windows and streamed rectangles, any two), in their own memory.
     struct Slot {
         int frameRow = -1;
-        const uint32_t* data = nullptr;
         std::vector<uint32_t> own;
     };
     Slot slots_[2];
     std::vector<uint32_t> blended_; // an edge row on its way to 16 bits
+    // For 32-bit words: per frame row, the first row of the rectangle that
+    // shows it whole (-1 where none does), and whether this frame has
+    // converted it there yet.
+    std::vector<int> homes_;
+    std::vector<uint8_t> converted_;
     const void* frame_ = nullptr;
     int framePitch_ = 0;
 };

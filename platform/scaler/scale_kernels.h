@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "platform/pixel16.h"
+#include "platform/simd_level.h"
 
 namespace present {
 
@@ -31,7 +32,8 @@ struct ScaleKernels {
     void (*expand)(const uint16_t* src, uint32_t* dst, int n, const Expansion& e);
     // dst[i] = blend of row[index[i]] and row[index[i] + 1] by weight word
     // weight[i]. index rises; the row must be readable 16 words past
-    // index[n - 1] + 1.
+    // index[n - 1] + 1. In this and blendRows dst must not overlap the
+    // inputs: the wide sets write some pixels twice.
     void (*resample)(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n);
     // dst[i] = blend of a[i] and b[i] by one weight word.
     void (*blendRows)(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n);
@@ -44,7 +46,21 @@ struct ScaleKernels {
     // must follow before the other side reads.
     void (*streamRow)(const uint32_t* src, uint32_t* dst, int n);
     void (*streamBlendRows)(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n);
+    // resample for columns that repeat every repeatLanes window pixels
+    // (index[i + repeatLanes] = index[i] + index[repeatLanes] - index[0],
+    // the same weight), any repeatLanes of them with their right neighbours
+    // within repeatLanes frame pixels: the x1.6 of 8:5 and the whole scales
+    // x2 and x4, for instance (ColumnsRepeat tells). Same pixels as
+    // resample; the wide sets keep one register of shuffles and weights for
+    // the row.
+    void (*resampleRepeating)(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst,
+                              int n);
+    int repeatLanes; // 0 where resampleRepeating is resample
 };
+
+// Whether columns of the map (its index and weight) may go to
+// resampleRepeating with that many lanes.
+bool ColumnsRepeat(const int32_t* index, const uint32_t* weight, int n, int lanes);
 
 // Makes streaming stores visible to other processors (a store fence on x86).
 void FinishStreams();
@@ -57,15 +73,12 @@ inline int PixelsBeforeAlignment(const uint32_t* dst, unsigned alignment, int n)
     return head < n ? head : n;
 }
 
-// In the order of platform::SimdLevel, whose check of the processor it uses.
-enum class ScaleLevel { Plain, Sse2, Avx2, Avx512 };
-constexpr ScaleLevel ALL_SCALE_LEVELS[] = {ScaleLevel::Plain, ScaleLevel::Sse2, ScaleLevel::Avx2, ScaleLevel::Avx512};
+// One set of kernels per instruction level (platform::ALL_SIMD_LEVELS, named
+// by platform::SimdLevelName).
+using ScaleLevel = platform::SimdLevel;
 
-const char* ScaleLevelName(ScaleLevel level);
 // The level's kernels, or nullptr where this build or processor lacks it.
 const ScaleKernels* KernelsFor(ScaleLevel level);
-// The widest level this processor runs (found once).
-ScaleLevel BestScaleLevel();
 
 // The sets themselves (the dispatch hands them out).
 extern const ScaleKernels kPlainKernels;
@@ -78,6 +91,36 @@ inline uint32_t ExpandPixel(uint16_t p, const Expansion& e) {
     const platform::Rgb8 c = platform::WidenPixel16(p, e.rgb565);
     return (c.r << e.redShift) | (c.g << e.greenShift) | (c.b << e.blueShift) | e.fill;
 }
+
+// The wide sets build each word as blue, green, red and a fourth byte from
+// the lowest byte up, then move the bytes into the window's order where that
+// differs. Worked out with shifts and masks, not arrays: the conversion asks
+// for it once per row, and small arrays on the stack cost a stall there.
+struct WordOrder {
+    uint32_t shuffle; // for each byte of the window's word, the built byte it takes
+    uint8_t fourth;   // the fill's byte outside the three channels
+    bool asBuilt;     // the window's order is the built one
+};
+
+inline WordOrder OrderOf(const Expansion& e) {
+    WordOrder order;
+    uint32_t shuffle = 0x03030303u;
+    shuffle = (shuffle & ~(0xFFu << e.blueShift)) | 0u << e.blueShift;
+    shuffle = (shuffle & ~(0xFFu << e.greenShift)) | 1u << e.greenShift;
+    shuffle = (shuffle & ~(0xFFu << e.redShift)) | 2u << e.redShift;
+    order.shuffle = shuffle;
+    order.fourth = static_cast<uint8_t>(e.fill >> (48 - e.redShift - e.greenShift - e.blueShift));
+    order.asBuilt = e.blueShift == 0 && e.greenShift == 8 && e.redShift == 16;
+    return order;
+}
+
+// The 5- and 6-bit channels widened to 8 bits by one unsigned high-half
+// multiply each: a channel c of n bits, the other bits of its 16-bit lane
+// cleared, times its constant gives in the high half of the product
+// (c << (8 - n)) | (c >> (2n - 8)), c's top bits repeated. Red and green
+// are masked in place, blue is shifted up by 11 to the top of the lane.
+constexpr uint16_t kWidenRed565 = 264, kWidenGreen565 = 8320, kWidenRed555 = 528, kWidenGreen555 = 16896,
+                   kWidenBlue = 264;
 
 constexpr uint32_t WeightWord(uint32_t f) { return ((64 - f) | (f << 8)) * 0x00010001u; }
 

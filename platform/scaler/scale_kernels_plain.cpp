@@ -41,11 +41,23 @@ void FinishStreams() {
 #endif
 }
 
+bool ColumnsRepeat(const int32_t* index, const uint32_t* weight, int n, int lanes) {
+    if (lanes <= 0 || n <= lanes) return false;
+    const int32_t step = index[lanes] - index[0];
+    for (int i = lanes; i < n; ++i)
+        if (index[i] != index[i - lanes] + step || weight[i] != weight[i - lanes]) return false;
+    // From whichever pixel the aligned stores start, a register's width of
+    // window pixels and their right neighbours lie in one register's load.
+    for (int k = 0; k < lanes && k + lanes <= n; ++k)
+        if (index[k + lanes - 1] + 1 - index[k] >= lanes) return false;
+    return true;
+}
+
 void PackWords30(const uint32_t* src, uint32_t* dst, int n, int redShift, int greenShift, int blueShift,
                  uint32_t fill) {
     for (int i = 0; i < n; ++i) dst[i] = PackPixel30(src[i], redShift, greenShift, blueShift, fill);
 }
 
-const ScaleKernels kPlainKernels = {Expand, Resample, BlendRows, Pack16, StreamRow, BlendRows};
+const ScaleKernels kPlainKernels = {Expand, Resample, BlendRows, Pack16, StreamRow, BlendRows, Resample, 0};
 
 } // namespace present

@@ -132,14 +132,14 @@ SSE2 void Pack16(const uint32_t* src, uint16_t* dst, int n, bool rgb565) {
 
 } // namespace
 
-const ScaleKernels kSse2Kernels = {Expand, Resample, BlendRows, Pack16, StreamRow, StreamBlendRows};
+const ScaleKernels kSse2Kernels = {Expand, Resample, BlendRows, Pack16, StreamRow, StreamBlendRows, Resample, 0};
 
 } // namespace present
 
 #else
 
 namespace present {
-const ScaleKernels kSse2Kernels = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const ScaleKernels kSse2Kernels = {};
 } // namespace present
 
 #endif

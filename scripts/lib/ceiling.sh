@@ -6,9 +6,14 @@
 # pairs' ratios (a shared machine moves both rates, alternating moves them
 # alike). The load average is printed with every pair.
 #   scripts/bench.sh --ceiling [runs=5] [--seconds S=4] [--screen WxHxD]... [--nice N] [--against DIR]
+#       [--same-work]
 # --nice runs the servers and the clients at that niceness (a negative one
 # needs root): on a machine busy with other work it lets them have the cores
 # first, so that the figures say more about our code than about the load.
+# --same-work makes the ceiling the bare presenter that first does the
+# frame's own work (the background's copy and one read-modify-write pass at
+# 640x480x16) before it writes each image: the rate the server allows a
+# client that composes as the program does.
 # --against runs the program of another build (its bin folder, e.g. of the
 # main branch) in turn with ours in every pair, against the same ceiling.
 # The program's rate is its own summary (--seconds N --json, fps_mean) where
@@ -20,7 +25,8 @@
 # less.
 
 # The screens measured, and whether openbox manages the window there.
-ceiling_screens=("640x480x16 nowm" "1024x768x24 openbox" "1920x1080x24 openbox")
+ceiling_screens=("640x480x16 nowm" "1024x768x24 openbox" "1366x768x24 openbox" "1280x800x24 openbox"
+    "1920x1080x24 openbox" "2560x1440x24 openbox")
 
 ceiling_median() { # numbers on stdin, one a line
     sort -g | awk '{v[NR] = $1} END {if (NR == 0) print "?"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'
@@ -57,7 +63,7 @@ ceiling_field() { sed -n "s/.*\"$1\": *\([0-9.e+-]*\).*/\1/p" <<<"$2"; }
 ceiling_bare() {
     local before json
     before=$(ceiling_ticks "$XSERVER_PID")
-    json=$("$ceiling_presenter" --seconds "$1")
+    json=$("$ceiling_presenter" --seconds "$1" ${ceiling_same_work:+--same-work})
     bare_rate=$(ceiling_field puts_per_second "$json")
     bare_client=$(ceiling_field cpu_us_per_put "$json")
     bare_server=$(ceiling_per_frame $(($(ceiling_ticks "$XSERVER_PID") - before)) "$(ceiling_field all_puts "$json")")
@@ -113,6 +119,7 @@ ceiling_cpu_ratio() {
 
 ceiling_main() {
     local runs=5 seconds=4 niceness="" against="" chosen=() entry screen wm bin
+    ceiling_same_work=""
     if [[ ${1:-} =~ ^[0-9]+$ ]]; then runs=$1; shift; fi
     while [ $# -gt 0 ]; do
         case $1 in
@@ -120,7 +127,9 @@ ceiling_main() {
         --screen) chosen+=("$2"); shift ;;
         --nice) niceness=$2; shift ;;
         --against) against=$(cd "$2" && pwd); shift ;;
-        *) echo "bench: unknown argument $1 (--ceiling [runs] [--seconds S] [--screen WxHxD]... [--nice N] [--against DIR])" >&2
+        --same-work) ceiling_same_work=1 ;;
+        *) echo "bench: unknown argument $1 (--ceiling [runs] [--seconds S] [--screen WxHxD]... [--nice N]" \
+                "[--against DIR] [--same-work])" >&2
            return 2 ;;
         esac
         shift
@@ -145,6 +154,7 @@ ceiling_main() {
     ceiling_runtime=$(mktemp -d /tmp/quorvel-ceiling-XXXXXX)
     trap 'ceiling_stop; rm -rf "$ceiling_runtime"' EXIT
     echo "$runs pairs of $seconds s per screen at niceness $(nice); $(nproc) cores; load average with each pair"
+    [ -n "$ceiling_same_work" ] && echo "the ceiling does the frame's own work before each image (--same-work)"
 
     local summary=()
     for entry in "${ceiling_screens[@]}"; do

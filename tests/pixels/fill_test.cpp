@@ -16,9 +16,9 @@ namespace {
 class FillTest : public ::testing::TestWithParam<FillVariant> {
 protected:
     void SetUp() override {
-        if (!FillVariantSupported(GetParam())) GTEST_SKIP() << FillVariantName(GetParam()) << " does not run here";
+        if (!FillVariantSupported(GetParam())) GTEST_SKIP() << platform::SimdLevelName(GetParam()) << " does not run here";
     }
-    void TearDown() override { SelectFillVariant(FillVariant::Pair); }
+    void TearDown() override { SelectFillVariant(FillVariant::Plain); }
     void Use(bool rgb565) {
         blend_ref::UseLayout(rgb565);
         ASSERT_TRUE(SelectFillVariant(GetParam()));
@@ -31,8 +31,8 @@ protected:
     }
 };
 
-std::string VariantName(const ::testing::TestParamInfo<FillVariant>& info) { return FillVariantName(info.param); }
-INSTANTIATE_TEST_SUITE_P(Variants, FillTest, ::testing::ValuesIn(ALL_FILL_VARIANTS), VariantName);
+std::string VariantName(const ::testing::TestParamInfo<FillVariant>& info) { return platform::SimdLevelName(info.param); }
+INSTANTIATE_TEST_SUITE_P(Variants, FillTest, ::testing::ValuesIn(platform::ALL_SIMD_LEVELS), VariantName);
 
 TEST_P(FillTest, KnownResults) {
     struct Case {

@@ -18,22 +18,22 @@ namespace {
 class FillVariantTest : public ::testing::TestWithParam<FillVariant> {
 protected:
     void SetUp() override {
-        if (!FillVariantSupported(GetParam())) GTEST_SKIP() << FillVariantName(GetParam()) << " does not run here";
-        std::cout << "[ variant  ] " << FillVariantName(GetParam()) << " runs here" << std::endl;
+        if (!FillVariantSupported(GetParam())) GTEST_SKIP() << platform::SimdLevelName(GetParam()) << " does not run here";
+        std::cout << "[ variant  ] " << platform::SimdLevelName(GetParam()) << " runs here" << std::endl;
     }
-    void TearDown() override { SelectFillVariant(FillVariant::Pair); }
+    void TearDown() override { SelectFillVariant(FillVariant::Plain); }
 
     // The same fill with the pair loop and with the variant under test.
     template <class Fill>
     void Both(std::vector<WORD>& reference, std::vector<WORD>& tested, Fill fill) {
-        ASSERT_TRUE(SelectFillVariant(FillVariant::Pair));
+        ASSERT_TRUE(SelectFillVariant(FillVariant::Plain));
         fill(reference);
         ASSERT_TRUE(SelectFillVariant(GetParam()));
         fill(tested);
     }
 };
 
-std::string VariantName(const ::testing::TestParamInfo<FillVariant>& info) { return FillVariantName(info.param); }
+std::string VariantName(const ::testing::TestParamInfo<FillVariant>& info) { return platform::SimdLevelName(info.param); }
 INSTANTIATE_TEST_SUITE_P(Wide, FillVariantTest,
                          ::testing::Values(FillVariant::Sse2, FillVariant::Avx2, FillVariant::Avx512), VariantName);
 

@@ -113,9 +113,9 @@ TEST_P(FrameScalerTest, EveryLoopSetGivesTheReferencePicture) {
     const std::vector<uint16_t> frame = RandomFrame(c.frameWidth, c.frameHeight, c.frameRgb565, 7);
     const std::vector<uint32_t> want = reference::Scale(frame, c.frameWidth, c.frameHeight, c.frameRgb565,
                                                         c.windowWidth, c.windowHeight, ReferenceFormat(c.output.format));
-    for (ScaleLevel level : present::ALL_SCALE_LEVELS) {
+    for (ScaleLevel level : platform::ALL_SIMD_LEVELS) {
         if (!present::KernelsFor(level)) continue; // not on this processor
-        SCOPED_TRACE(present::ScaleLevelName(level));
+        SCOPED_TRACE(platform::SimdLevelName(level));
         FrameScaler scaler(level);
         // Twice through the same set-up: the second frame must not lean on
         // what the first left behind.
@@ -141,9 +141,9 @@ TEST_P(FrameScalerTest, TheRectangleAloneGivesTheReferencePicture) {
     const std::vector<uint32_t> want = reference::Scale(frame, c.frameWidth, c.frameHeight, c.frameRgb565,
                                                         c.windowWidth, c.windowHeight, ReferenceFormat(c.output.format));
     const int bytes = c.output.format.BytesPerPixel();
-    for (ScaleLevel level : present::ALL_SCALE_LEVELS) {
+    for (ScaleLevel level : platform::ALL_SIMD_LEVELS) {
         if (!present::KernelsFor(level)) continue; // not on this processor
-        SCOPED_TRACE(present::ScaleLevelName(level));
+        SCOPED_TRACE(platform::SimdLevelName(level));
         FrameScaler scaler(level);
         ASSERT_TRUE(scaler.Configure(c.frameWidth, c.frameHeight, c.frameRgb565, c.windowWidth, c.windowHeight,
                                      c.output.format));
@@ -186,6 +186,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{640, 480, true, 1280, 960, kXrgb}, ScaleCase{640, 480, true, 333, 517, kXrgb},
                       ScaleCase{640, 480, false, 320, 200, k565}, ScaleCase{640, 480, true, 1, 1, kArgb},
                       ScaleCase{37, 23, true, 101, 97, kXrgb}, ScaleCase{37, 23, false, 101, 97, k555},
+                      // The scales whose columns repeat within a register (x1.6 with and without bars,
+                      // x3.2, x4 streamed), beside ones whose columns do not (x1.875, x2.25).
+                      ScaleCase{640, 480, true, 1366, 768, kXrgb}, ScaleCase{640, 480, false, 1024, 768, k565},
+                      ScaleCase{640, 480, true, 1024, 768, kRgba}, ScaleCase{640, 480, true, 2048, 1536, kXbgr},
+                      ScaleCase{640, 480, true, 2560, 1920, kXrgb}, ScaleCase{640, 480, true, 1200, 900, kXrgb},
+                      ScaleCase{640, 480, false, 1440, 1080, kArgb},
                       // 30-bit screens: as the 8-bit words, each channel then widened to 10 bits.
                       ScaleCase{640, 480, true, 1024, 768, kXrgb30}, ScaleCase{640, 480, false, 640, 480, kXbgr30},
                       ScaleCase{640, 480, true, 1920, 1080, kXrgb30}, ScaleCase{640, 480, true, 333, 517, kXbgr30}),
@@ -196,9 +202,9 @@ INSTANTIATE_TEST_SUITE_P(
 // than its neighbour.
 TEST(FrameScalerSharpness, AOnePixelStrokeHasTheSameWidthAndInkAtEveryColumn) {
     constexpr int kFrameW = 640, kFrameH = 480, kWindowW = 1024, kWindowH = 768; // x1.6
-    for (ScaleLevel level : present::ALL_SCALE_LEVELS) {
+    for (ScaleLevel level : platform::ALL_SIMD_LEVELS) {
         if (!present::KernelsFor(level)) continue;
-        SCOPED_TRACE(present::ScaleLevelName(level));
+        SCOPED_TRACE(platform::SimdLevelName(level));
         FrameScaler scaler(level);
         ASSERT_TRUE(scaler.Configure(kFrameW, kFrameH, true, kWindowW, kWindowH, Word32(16, 8, 0, 0)));
         std::vector<uint32_t> window(size_t(kWindowW) * kWindowH);
@@ -223,6 +229,39 @@ TEST(FrameScalerSharpness, AOnePixelStrokeHasTheSameWidthAndInkAtEveryColumn) {
         EXPECT_NEAR(fewest, 408, 5);
         EXPECT_NEAR(most, 408, 5);
         EXPECT_LE(widest, 3);
+    }
+}
+
+// The reference cases above check the repeating resample only where it
+// runs: it must run on the scales it is made for, with the register width of
+// the level, and on no other.
+TEST(FrameScalerRepeats, TheRepeatingResampleServesTheScalesWhoseColumnsRepeatWithinARegister) {
+    struct Scale {
+        int width, height;
+        bool eightLanes, sixteenLanes;
+    };
+    const Scale scales[] = {
+        {1024, 768, true, true},    // x1.6: 8 window pixels from 5 frame pixels
+        {1366, 768, true, true},    // x1.6 between bars
+        {1280, 960, true, true},    // x2
+        {2560, 1920, true, true},   // x4
+        {2048, 1536, false, true},  // x3.2: 16 from 5
+        {1200, 900, false, false},  // x1.875: 15 from 8
+        {1440, 1080, false, false}, // x2.25: 9 from 4
+        {1280, 800, false, false},  // 1066 from 640
+        {320, 240, false, false},   // x0.5: sixteen pixels from 32
+        {640, 480, false, false},   // x1: nothing to resample
+    };
+    for (ScaleLevel level : platform::ALL_SIMD_LEVELS) {
+        const present::ScaleKernels* kernels = present::KernelsFor(level);
+        if (!kernels) continue; // not on this processor
+        SCOPED_TRACE(platform::SimdLevelName(level));
+        FrameScaler scaler(level);
+        for (const Scale& s : scales) {
+            ASSERT_TRUE(scaler.Configure(640, 480, true, s.width, s.height, Word32(16, 8, 0, 0)));
+            const bool want = kernels->repeatLanes == 8 ? s.eightLanes : kernels->repeatLanes == 16 && s.sixteenLanes;
+            EXPECT_EQ(scaler.RepeatingColumns(), want) << s.width << "x" << s.height;
+        }
     }
 }
 
