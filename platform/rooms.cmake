@@ -4,9 +4,9 @@
 # A new folder must be given its place here.
 set(ROOMS
     scaler          # the software scaler, on memory
-    run             # the run's figures and record
     messages        # the message FIFO
     posix           # lock, clock, signals, processes
+    run             # the run's figures, record and end
     gdi             # device contexts and bitmaps
     pixel_format    # the one description of a window's pixels
     x11             # Xlib: shared-memory images, monitors, other windows
