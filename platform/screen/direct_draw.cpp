@@ -10,6 +10,7 @@
 #include "platform/screen/display_objects.h"
 #include "platform/screen/screen_format.h"
 #include "platform/sdl/video.h"
+#include "platform/sdl/video_driver.h"
 #include "platform/sdl/window_table.h"
 #include "platform/x11/own_window.h"
 
@@ -36,6 +37,8 @@ void ReportDisplayTrouble(const std::string& text) {
 
 std::string DisplayNameForReport(SDL_Window* window) {
     std::string name = window ? platform::XDisplayNameOf(window) : std::string();
+    const std::string& socket = platform::ChooseVideoDriver().waylandSocket;
+    if (name.empty() && !socket.empty()) name = socket;
     if (name.empty()) {
         const char* variable = std::getenv("DISPLAY");
         name = variable && *variable ? variable : "(DISPLAY is not set)";

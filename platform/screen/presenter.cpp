@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/wayland/wayland_backends.h"
 #include "platform/x11/own_window.h"
 
 namespace platform {
@@ -25,6 +26,10 @@ const char* BackendAskedFor() {
 const BackendEntry kBackends[] = {
     {"direct", MakeShmDirectBackend},
     {"scaled", MakeShmScaledBackend},
+    // Before SDL's renderer, which would take any Wayland window.
+    {"wayland", MakeWaylandBackend},
+    {"wayland-xrgb8888", MakeWaylandConvertedBackend},
+    {"wayland-scaled", MakeWaylandScaledBackend},
     {"renderer", MakeRendererBackend},
     {"sdl-surface", MakeSdlSurfaceBackend},
 };
@@ -146,7 +151,7 @@ bool Presenter::Present(const void* pixels, int pitch, int width, int height, bo
         }
         if (shown == Backend::Shown::NotNow) {
             if (++failedInARow_ == kSayAfterFailures)
-                Say(std::string("the X server is slow to take frames through ") + backend->Name() + "; waiting");
+                Say(std::string("the display server is slow to take frames through ") + backend->Name() + "; waiting");
             return false;
         }
         broken_.insert(backend->Name());

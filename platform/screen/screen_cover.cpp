@@ -1,5 +1,7 @@
 #include "platform/screen/screen_cover.h"
 
+#include <SDL_syswm.h>
+
 #include "platform/sdl/window_look.h"
 #include "platform/sdl/window_table.h"
 #include "platform/x11/own_window.h"
@@ -7,6 +9,12 @@
 namespace {
 
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+bool OnWayland(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    return SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_WAYLAND;
+}
 
 } // namespace
 
@@ -27,6 +35,16 @@ SDL_Rect ScreenCover::WindowRect() const {
 }
 
 void ScreenCover::Take() {
+    if (OnWayland(window_)) {
+        // A client cannot place itself there: the compositor puts a
+        // full-screen toplevel on an output of its choice (the focused one)
+        // and says its size. SDL's desktop mode asks for just that; its other
+        // modes (and its high-DPI flag) would put a viewport of SDL's own on
+        // the surface that our buffers' viewport then collides with.
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        onWayland_ = true;
+        return;
+    }
     xwindow_ = XWindowOf(window_);
     SDL_Rect bounds{};
     if (!MonitorBounds(&bounds)) return;
@@ -72,6 +90,7 @@ void ScreenCover::Place(const SDL_Rect& bounds) {
 }
 
 void ScreenCover::Keep() {
+    if (onWayland_) return; // the compositor keeps it there
     const unsigned long xwindow = XWindowOf(window_);
     if (xwindow != xwindow_) {
         // A window made anew has SDL's defaults: give it back its brush and

@@ -1,4 +1,5 @@
-// Keeps a window over exactly one monitor (chosen once, see
+// On Wayland, asks the compositor for the full-screen state (it picks the
+// output). On X11, keeps a window over exactly one monitor (chosen once, see
 // monitor_choice.h), without SDL's full-screen state (which warps the
 // pointer whenever it changes). Checked after every frame from what SDL
 // already knows of the window, so that a window manager or a window that SDL
@@ -46,6 +47,7 @@ private:
     SDL_Rect seenAway_{};
     // Asked through the full-screen state since it was last in place.
     bool askedForFullScreen_ = false;
+    bool onWayland_ = false;
 };
 
 } // namespace platform

@@ -2,11 +2,14 @@
 
 #include <SDL.h>
 
+#include <cerrno> // program_invocation_short_name
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/posix/close_signals.h"
+#include "platform/sdl/video_driver.h"
 #include "platform/sdl/window_look.h"
 #include "platform/sdl/window_table.h"
 #include "platform/x11/foreign_window.h"
@@ -34,6 +37,12 @@ bool EnsureVideo() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Mesa's shader cache would otherwise land in the user's home folder.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    const VideoDriverChoice& choice = ChooseVideoDriver();
+    if (!choice.note.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, choice.note.c_str());
+        std::fflush(stderr);
+    }
+    if (!choice.hint.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.hint.c_str());
     SDL_ClearError();
     const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     // What SDL said while it looked for a screen, before later calls
