@@ -17,6 +17,8 @@ namespace {
 // A command line that cannot run: the reason and the usage, and nothing else
 // happens (no display, no lock).
 constexpr int kExitUsage = 2;
+// The program ran but showed nothing.
+constexpr int kExitNothingShown = 1;
 
 void PrintSummary(bool json) {
     const auto summary = platform::run::Finish(QUORVEL_VERSION);
@@ -56,8 +58,15 @@ int main(int argc, char** argv) {
     // Only a run that ended as it should (a key, a close, a signal, the time
     // limit) has a summary to give.
     if (result == 0) PrintSummary(options.json);
+    // A run that never got a frame onto the screen did not do its job,
+    // however it ended.
+    int exitCode = result;
+    if (const auto nothing = platform::run::NothingShown(); nothing && result == 0) {
+        std::fprintf(stderr, "quorvel: no frame reached the screen: %s\n", nothing->c_str());
+        exitCode = kExitNothingShown;
+    }
     // The system would take the windows away with the process; SDL is told
     // so that the screen is left as it was found.
     platform::ShutdownVideo();
-    return result;
+    return exitCode;
 }

@@ -24,6 +24,8 @@ struct Record {
     double cpuStartMs = 0;
     platform::run::ScreenShown screen; // its presenter is taken at the end
     const char* presenter = "none";
+    bool frameRefused = false;
+    std::string refusal; // what the presenter said of it
 };
 
 Record g_record;
@@ -67,6 +69,20 @@ void FrameShown(const DisplayObject& display) {
     // back end may change at any frame.
     if (g_record.counts.perSecond.size() != seconds) NoteScreen(display);
     else g_record.presenter = display.PresenterName();
+}
+
+void FrameNotShown(const DisplayObject& display) {
+    g_record.frameRefused = true;
+    const std::string trouble = display.PresenterTrouble();
+    if (!trouble.empty()) g_record.refusal = trouble;
+}
+
+std::optional<std::string> NothingShown() {
+    if (!g_record.taken || g_record.frameShown || !(g_record.frameRefused || g_record.timedEndSent))
+        return std::nullopt;
+    if (!g_record.refusal.empty()) return g_record.refusal;
+    if (g_record.frameRefused) return std::string("the presenter could not show a frame (") + g_record.presenter + ")";
+    return std::string("no frame was composed before the time was up (the window was never shown)");
 }
 
 bool TakeTimedEnd() {

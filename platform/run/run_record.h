@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "platform/run/run_summary.h"
 
@@ -21,6 +22,12 @@ void DisplayTaken(const DisplayObject& display);
 // A frame reached the screen. Cheap: a tick read and a count, and the
 // screen's shape looked at once a second.
 void FrameShown(const DisplayObject& display);
+// A frame the presenter could not show.
+void FrameNotShown(const DisplayObject& display);
+// Why the run showed nothing, where it tried to show frames (or ran to its
+// time limit) and none reached the screen; none where a frame did, or where
+// the run was ended before its first frame was composed.
+std::optional<std::string> NothingShown();
 // True once, when the time limit has passed; the message pump then closes
 // the windows as it does for a caught signal.
 bool TakeTimedEnd();

@@ -198,6 +198,7 @@ bool DisplayObject::WaitForWindow() {
 bool DisplayObject::Present(const void* pixels, int pitch, int width, int height, bool rgb565) {
     const bool shown = presenter_ && presenter_->Present(pixels, pitch, width, height, rgb565);
     if (shown) run::FrameShown(*this);
+    else run::FrameNotShown(*this);
     if (cover_) cover_->Keep();
     return shown;
 }

@@ -102,6 +102,8 @@ public:
     void Forget(Surface* surface);
     // The presenter's back end that took the last flip ("none" before).
     const char* PresenterName() const { return presenter_ ? presenter_->BackendName() : "none"; }
+    // The presenter's last line on stderr (why it fell back or failed).
+    std::string PresenterTrouble() const { return presenter_ ? presenter_->Trouble() : std::string(); }
     bool IsWindowMemory(const void* memory) const;
 
     // For the run's summary: the screen as the window covers it, its size

@@ -128,6 +128,7 @@ void Presenter::Pick(const ShowTarget& target, const void* keepFor) {
 }
 
 void Presenter::Say(const std::string& text) {
+    trouble_ = text;
     if (!said_.insert(text).second) return;
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
     std::fflush(stderr);

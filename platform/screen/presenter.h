@@ -38,6 +38,8 @@ public:
     const char* BackendName() const { return current_ ? current_->Name() : "none"; }
     // Whether `memory` is the window's own memory.
     bool IsWindowMemory(const void* memory) const { return current_ && current_->Holds(memory); }
+    // The last line it said on stderr; empty while all went well.
+    const std::string& Trouble() const { return trouble_; }
 
 private:
     ShowTarget ReadTarget(int width, int height, bool rgb565);
@@ -59,6 +61,7 @@ private:
     ScreenFormat visualFormat_;
     std::set<std::string> said_; // each line on stderr once
     int failedInARow_ = 0;
+    std::string trouble_;
 };
 
 } // namespace platform

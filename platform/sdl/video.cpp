@@ -12,6 +12,7 @@
 #include "platform/sdl/video_driver.h"
 #include "platform/sdl/window_look.h"
 #include "platform/sdl/window_table.h"
+#include "platform/wayland/connection_watch.h"
 #include "platform/x11/foreign_window.h"
 
 namespace {
@@ -84,6 +85,7 @@ void SetWindowClassName(const char* className) {
 void ShutdownVideo() {
     DestroyAllWindowsSilently();
     CloseForeignConnection();
+    wayland::ForgetConnection();
     if (g_started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     g_started = false;
 }

@@ -2,9 +2,8 @@
 
 #include <wayland-client.h>
 
-#include <cerrno>
-#include <cstring>
 
+#include "platform/wayland/connection_watch.h"
 #include "platform/wayland/shm_buffers.h"
 #include "viewporter-client-protocol.h"
 
@@ -35,16 +34,17 @@ std::shared_ptr<WindowLink> WindowLink::Of(wl_display* display, wl_surface* surf
         *whyNot = "the compositor offers no shared-memory buffers";
         return nullptr;
     }
+    WatchConnection(display);
     g_link = link;
     g_linkSurface = surface;
     return link;
 }
 
 WindowLink::~WindowLink() {
-    if (viewport_) {
-        Uncover();
-        wp_viewport_destroy(viewport_);
-    }
+    // What SDL's surface shows stays until the next back end's first
+    // commit: a null buffer there would unmap the window, and an xdg
+    // surface must then be configured anew before it takes a buffer again.
+    if (viewport_) wp_viewport_destroy(viewport_);
     black_.reset();
     ReleaseGlobals(&globals_);
     if (queue_) {
@@ -74,24 +74,17 @@ bool WindowLink::CoverBlack(int width, int height) {
 
 void WindowLink::Uncover() {
     if (!covering_) return;
+    // The back end's own buffer replaces the black pixel with its first
+    // commit (never a null buffer: that would unmap the window).
     wp_viewport_set_destination(viewport_, -1, -1);
-    wl_surface_attach(surface_, nullptr, 0, 0);
-    wl_surface_commit(surface_);
     covering_ = false;
 }
 
 bool WindowLink::Lost() const { return wl_display_get_error(display_) != 0; }
 
 std::string WindowLink::LostReason() const {
-    const int error = wl_display_get_error(display_);
-    if (error == EPROTO) {
-        const wl_interface* interface = nullptr;
-        uint32_t id = 0;
-        const uint32_t code = wl_display_get_protocol_error(display_, &interface, &id);
-        return std::string("the compositor reported a protocol error (") + (interface ? interface->name : "?") +
-               " " + std::to_string(code) + ")";
-    }
-    return std::string("the connection to the compositor was lost: ") + std::strerror(error);
+    WatchConnection(display_);
+    return ConnectionLost();
 }
 
 } // namespace platform::wayland

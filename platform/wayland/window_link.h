@@ -38,8 +38,8 @@ public:
     // one-pixel black buffer that the compositor scales over it (its own
     // fill colour is not black everywhere). Needs wp_viewporter.
     bool CoverBlack(int width, int height);
-    // Takes the black ground away again, for a back end whose own buffers go
-    // on SDL's surface.
+    // Lets the next buffer on SDL's surface show at its own size, for a
+    // back end whose own buffers go there.
     void Uncover();
 
     Waited Wait(const std::function<bool()>& done, int timeoutMs) {

@@ -10,7 +10,8 @@
 namespace e2e {
 
 Program::Program(const std::string& binDir, const std::string& display, const std::vector<std::string>& extraEnv,
-                 const std::string& workDir, const std::vector<std::string>& arguments) {
+                 const std::string& workDir, const std::vector<std::string>& arguments,
+                 const std::vector<std::string>& launcher) {
     errPath_ = errFolder_.Join("stderr");
     testing_support::ChildOptions options;
     options.env = {"MESA_SHADER_CACHE_DISABLE=true"};
@@ -20,7 +21,8 @@ Program::Program(const std::string& binDir, const std::string& display, const st
     options.directory = workDir.empty() ? binDir : workDir;
     options.errorFile = errPath_;
     options.ownGroup = true;
-    std::vector<std::string> argv{binDir + "/quorvel"};
+    std::vector<std::string> argv = launcher;
+    argv.push_back(binDir + "/quorvel");
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     child_.Start(argv, options);
     // It reads nothing: an end of input at once, as from /dev/null.

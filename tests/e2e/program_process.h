@@ -15,9 +15,11 @@ namespace e2e {
 class Program {
 public:
     // An empty `display` starts it with no DISPLAY at all; an empty
-    // `workDir` starts it in `binDir`; `arguments` follow the program's name.
+    // `workDir` starts it in `binDir`; `arguments` follow the program's name;
+    // `launcher` comes before it (setpriv, to run it as another user).
     Program(const std::string& binDir, const std::string& display, const std::vector<std::string>& extraEnv = {},
-            const std::string& workDir = "", const std::vector<std::string>& arguments = {});
+            const std::string& workDir = "", const std::vector<std::string>& arguments = {},
+            const std::vector<std::string>& launcher = {});
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
