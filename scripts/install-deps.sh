@@ -12,6 +12,7 @@ packages=(
     libpng-dev desktop-file-utils dpkg-dev file man-db
     nlohmann-json3-dev
     lintian appstream python3-debian
+    libwayland-dev wayland-protocols sway grim wtype xwayland
 )
 missing=()
 for p in "${packages[@]}"; do

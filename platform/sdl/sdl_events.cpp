@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/posix/close_signals.h"
+#include "platform/posix/peer_windows.h"
 #include "platform/run/run_record.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/message_queue.h"
@@ -84,6 +85,12 @@ void PumpEvents() {
         SDL_Event event;
         while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Translate(event);
     }
+    // Another start of the program asked for our window (on Wayland): the
+    // compositor is asked to bring it forward (SDL asks through
+    // xdg-activation; the compositor decides what that means).
+    if (TakeForwardRequest())
+        for (HWND hwnd : OwnWindowHandles())
+            if (Window* window = OwnWindow(hwnd); window && window->sdl) SDL_RaiseWindow(window->sdl);
     // A timed end closes the windows as a caught signal does.
     if (TakeCloseSignal() || run::TakeTimedEnd()) SendCloseTo(OwnWindowHandles());
 }

@@ -208,16 +208,24 @@ TEST_F(WaylandTest, TheFrameFollowsTheOutputsNewSize) {
     EXPECT_TRUE(program->Running()) << program->ErrorOutput();
 }
 
-// One instance per compositor: a second start ends with 0 and leaves the
-// first running.
-TEST_F(WaylandTest, ASecondStartLeavesTheFirst) {
+// One instance per compositor: a second start ends with 0, leaves the
+// first running and asks for it to come forward (xdg-activation). sway 1.7
+// marks a window so asked for urgent where it is out of sight (its default
+// focus_on_window_activation), here on the workspace left for another.
+TEST_F(WaylandTest, ASecondStartAsksTheFirstForward) {
     SwayServer sway;
     QUORVEL_START_SWAY(sway, SwayShape{});
     auto first = Start(sway);
     ASSERT_TRUE(WaitShown(sway, *first)) << first->ErrorOutput();
+    ASSERT_EQ(sway.Msg({"workspace", "2"}), 0);
     auto second = Start(sway);
     EXPECT_EQ(second->WaitExit(kHangGuardMs), std::optional<int>(0)) << second->ErrorOutput();
     EXPECT_TRUE(first->Running()) << first->ErrorOutput();
+    std::string workspaces;
+    EXPECT_TRUE(WaitUntil([&] {
+        return sway.Msg({"-t", "get_workspaces"}, &workspaces) == 0 &&
+               workspaces.find("\"urgent\": true") != std::string::npos;
+    })) << workspaces;
 }
 
 // The compositor dies under it: the program ends at once with 1 and says
