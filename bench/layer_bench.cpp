@@ -24,7 +24,7 @@
 #include "display/display.h"
 #include "frame/frame.h"
 #include "pixels/pixel_format.h"
-#include "platform/screen/display_objects.h"
+#include "platform/display_objects/display_objects.h"
 #include "platform/sdl/window_table.h"
 #include "tests/support/display_takeover.h"
 #include "text/font.h"

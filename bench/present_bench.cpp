@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/bench_buffers.h"
-#include "platform/present/frame_scaler.h"
+#include "platform/scaler/frame_scaler.h"
 
 namespace {
 

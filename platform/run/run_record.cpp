@@ -3,7 +3,7 @@
 #include <cmath>
 #include <ctime>
 
-#include "platform/screen/display_objects.h"
+#include "platform/display_objects/display_objects.h"
 #include "platform/win32_api.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/posix/peer_windows.h"
 #include "platform/sdl/video_driver.h"
 #include "platform/posix/last_error.h"
-#include "platform/screen/monitor_choice.h"
+#include "platform/placement/monitor_choice.h"
 #include "platform/sdl/message_queue.h"
 #include "platform/sdl/video.h"
 #include "platform/sdl/window_look.h"

@@ -112,6 +112,7 @@ std::unique_ptr<ShmWindowImages> ShmWindowImages::Open(const char* displayName, 
     self->window_ = window;
     self->visual_ = attributes.visual;
     self->layout_.depth = attributes.depth;
+    self->layout_.trueColour = true; // what MIT-SHM images of a window's visual hold
     self->completionEvent_ = XShmGetEventBase(self->display_) + ShmCompletion;
     // Pixel 0, black in every true-colour visual, paints the bars.
     XGCValues values{};

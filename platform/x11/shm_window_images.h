@@ -13,7 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/screen/pair_half.h"
+#include "platform/pair_half.h"
+#include "platform/pixel_format/screen_format.h"
 
 // Xlib's own types, declared here so that users need not see Xlib.
 struct _XDisplay;
@@ -27,13 +28,6 @@ bool SharedMemoryReaches(const char* displayName);
 
 class ShmWindowImages {
 public:
-    // The images' pixel layout, as the window's visual stores it.
-    struct Layout {
-        int bitsPerPixel = 0;
-        int depth = 0;
-        uint32_t redMask = 0, greenMask = 0, blueMask = 0;
-    };
-
     // A connection to the named display (which must be on this machine) for
     // the window `window`; null, with the reason, when the display is remote
     // or lacks MIT-SHM. No image is made yet (see Fit).
@@ -42,7 +36,8 @@ public:
     ShmWindowImages(const ShmWindowImages&) = delete;
     ShmWindowImages& operator=(const ShmWindowImages&) = delete;
 
-    const Layout& layout() const { return layout_; }
+    // The images' pixels, as the window's visual stores them.
+    const ScreenFormat& layout() const { return layout_; }
     int width() const { return width_; }
     int height() const { return height_; }
     // Makes both images width x height (zeroed, that is black) unless they
@@ -84,7 +79,7 @@ private:
     ::_XGC* gc_ = nullptr;
     void* visual_ = nullptr; // the window's Visual
     int completionEvent_ = 0;
-    Layout layout_;
+    ScreenFormat layout_;
     int width_ = 0, height_ = 0;
     std::unique_ptr<Image[]> images_; // the pair
     int next_ = 0;

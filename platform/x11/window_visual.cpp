@@ -8,14 +8,14 @@
 
 namespace platform {
 
-bool XVisualFormatOf(SDL_Window* window, XVisualFormat* format) {
+bool XVisualFormatOf(SDL_Window* window, ScreenFormat* format) {
     ::Display* display = nullptr;
     unsigned long xwindow = 0;
     if (!X11Of(window, &display, &xwindow)) return false;
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, xwindow, &attributes) || !attributes.visual)
         return false;
-    *format = XVisualFormat{};
+    *format = ScreenFormat{};
     format->depth = attributes.depth;
     const Visual* visual = attributes.visual;
     // SDL prefers a DirectColor visual where there is one (for gamma ramps)

@@ -2,20 +2,13 @@
 // name (10-bit channels): storage size, depth and channel masks.
 #pragma once
 
-#include <cstdint>
+#include "platform/pixel_format/screen_format.h"
 
 struct SDL_Window;
 
 namespace platform {
 
-struct XVisualFormat {
-    int bitsPerPixel = 0;
-    int depth = 0;
-    bool trueColour = false;
-    uint32_t redMask = 0, greenMask = 0, blueMask = 0;
-};
-
 // False when the window is not on X11.
-bool XVisualFormatOf(SDL_Window* window, XVisualFormat* format);
+bool XVisualFormatOf(SDL_Window* window, ScreenFormat* format);
 
 } // namespace platform

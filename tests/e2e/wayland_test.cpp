@@ -13,6 +13,7 @@
 #include "tests/e2e/expected_frame.h"
 #include "tests/e2e/program_process.h"
 #include "tests/e2e/read_out.h"
+#include "tests/e2e/scaled_compare.h"
 #include "tests/support/needs.h"
 #include "tests/support/sway_server.h"
 #include "tests/support/temp_folder.h"
@@ -145,36 +146,55 @@ protected:
 struct OutputCase {
     const char* name;
     SwayShape shape;
+    // The back end asked for; the first one (the compositor scaling the
+    // frame's own RGB565 buffers) where empty.
+    const char* presenter = "";
 };
 
 class OutputTest : public WaylandTest, public ::testing::WithParamInterface<OutputCase> {};
 
-// Full screen on the output, the frame scaled by the compositor into the
-// largest 4:3 rectangle, centred, black around it; at 640x480 the frame
-// itself, pixel for pixel; at scale 2 at the output's own pixels.
+// Full screen on the output, the frame scaled into the largest 4:3
+// rectangle, centred, black around it; at 640x480 the frame itself, pixel
+// for pixel; at scale 2 at the output's own pixels. Scaled by the compositor
+// (its buffers in RGB565 or converted to XRGB8888), or by the program's own
+// scaler where asked for (as where the compositor scales nothing).
 TEST_P(OutputTest, ShowsTheFrameFullScreenWithBlackBars) {
     const SwayShape& shape = GetParam().shape;
+    const std::string asked = GetParam().presenter;
     SwayServer sway;
     QUORVEL_START_SWAY(sway, shape);
-    auto program = Start(sway, {"--json"});
+    auto program = Start(sway, {"--json"}, {"QUORVEL_PRESENTER=" + asked});
     ASSERT_TRUE(WaitShown(sway, *program)) << program->ErrorOutput();
-    const Seen seen = WaitForFrame(sway, shape.scale);
-    EXPECT_EQ(seen.wrong, 0) << seen.firstWrong << " (read-out " << seen.number << ")";
+    if (asked == "wayland-scaled") {
+        e2e::Comparison seen;
+        WaitUntil([&] {
+            testing_support::Screenshot shot;
+            if (!sway.Screenshot(&shot)) return false;
+            seen = e2e::CompareScaled(shot, e2e::Rect{0, 0, int(shot.width), int(shot.height)}, em_);
+            return !seen.number.empty() && std::stol(seen.number) > 1 && seen.wrong == 0;
+        });
+        EXPECT_EQ(seen.wrong, 0) << seen.firstWrong << " (read-out " << seen.number << ")";
+    } else {
+        const Seen seen = WaitForFrame(sway, shape.scale);
+        EXPECT_EQ(seen.wrong, 0) << seen.firstWrong << " (read-out " << seen.number << ")";
+    }
     ASSERT_EQ(kill(program->pid(), SIGTERM), 0);
     ASSERT_EQ(program->WaitExit(kHangGuardMs), std::optional<int>(0)) << program->ErrorOutput();
     const nlohmann::json json = nlohmann::json::parse(program->Output(kHangGuardMs), nullptr, false);
     ASSERT_TRUE(json.is_object());
-    EXPECT_EQ(json.value("presenter", ""), "wayland");
+    EXPECT_EQ(json.value("presenter", ""), asked.empty() ? "wayland" : asked);
     EXPECT_GT(json.value("frames", 0), 0);
     EXPECT_EQ(program->ErrorOutput(), "");
-    std::printf("%s: read-out %s\n", GetParam().name, seen.number.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, OutputTest,
                          ::testing::Values(OutputCase{"Exact640x480", {640, 480}},
                                            OutputCase{"Scaled1024x768", {1024, 768}},
                                            OutputCase{"Wide1920x1080", {1920, 1080}},
-                                           OutputCase{"Scale2At1920x1080", {1920, 1080, 2}}),
+                                           OutputCase{"Scale2At1920x1080", {1920, 1080, 2}},
+                                           OutputCase{"Converted1024x768", {1024, 768}, "wayland-xrgb8888"},
+                                           OutputCase{"OwnScaler1024x768", {1024, 768}, "wayland-scaled"},
+                                           OutputCase{"OwnScalerScale2At1920x1080", {1920, 1080, 2}, "wayland-scaled"}),
                          [](const ::testing::TestParamInfo<OutputCase>& p) { return std::string(p.param.name); });
 
 // Alt, an Alt combination and F10 leave it running; any other key ends it

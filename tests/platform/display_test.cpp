@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/ddraw_api.h"
-#include "platform/screen/display_objects.h"
+#include "platform/display_objects/display_objects.h"
 #include "screen_test.h"
 #include "tests/present/reference_scaler.h"
 #include "tests/support/display_takeover.h"
@@ -231,7 +231,7 @@ TEST_F(ResizedWindowTest, EachSizeIsShownWholeThroughBothImages) {
     HWND hwnd = testing_support::MakeWindow(kW, kH, true);
     ASSERT_NE(hwnd, nullptr);
     SDL_Window* window = testing_support::SdlWindowOf(hwnd);
-    platform::Presenter presenter(window);
+    platform::WindowPresenter presenter(window);
     std::mt19937 random(7);
     std::vector<uint16_t> frame(size_t(kW) * kH);
     const struct {

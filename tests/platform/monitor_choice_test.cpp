@@ -1,7 +1,7 @@
 // Which monitor the program covers, from the monitors and the pointer.
 #include <gtest/gtest.h>
 
-#include "platform/screen/monitor_choice.h"
+#include "platform/placement/monitor_choice.h"
 
 namespace {
 

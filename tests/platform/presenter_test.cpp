@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "platform/screen/presenter.h"
-#include "platform/screen/screen_format.h"
+#include "platform/presenter/window_presenter.h"
+#include "platform/sdl/window_format.h"
 #include "tests/present/reference_scaler.h"
 
 namespace {
@@ -98,7 +98,7 @@ std::vector<uint16_t> RandomFrame(unsigned seed) {
 }
 
 TEST_F(DummyWindowTest, BarsAreWrittenOnceAndAgainOnlyAfterASizeChange) {
-    platform::Presenter presenter(window_);
+    platform::WindowPresenter presenter(window_);
     const std::vector<uint16_t> first = RandomFrame(1), second = RandomFrame(2);
     ASSERT_TRUE(presenter.Present(first.data(), 1280, 640, 480, true));
     EXPECT_STREQ(presenter.BackendName(), "sdl-surface");
@@ -127,7 +127,7 @@ TEST_F(DummyWindowTest, BarsAreWrittenOnceAndAgainOnlyAfterASizeChange) {
 }
 
 TEST_F(DummyWindowTest, AWindowSmallerThanTheFrameIsServedToo) {
-    platform::Presenter presenter(window_);
+    platform::WindowPresenter presenter(window_);
     const std::vector<uint16_t> frame = RandomFrame(3);
     SDL_SetWindowSize(window_, 333, 517);
     SDL_PumpEvents();

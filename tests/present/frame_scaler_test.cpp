@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/present/frame_scaler.h"
+#include "platform/scaler/frame_scaler.h"
 #include "tests/present/reference_scaler.h"
 
 namespace {

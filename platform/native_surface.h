@@ -1,0 +1,38 @@
+// Which window system a window is on, and the window system's own handle for
+// it: what a presenter's back end needs to reach the window past SDL. Plain
+// data, so that code that must not see Xlib or libwayland can pass it on.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+enum class WindowSystem {
+    Other, // SDL's dummy or off-screen drivers, KMS/DRM, or no window
+    X11,
+    Wayland,
+};
+
+// "X11", "Wayland" or "another window system", for messages.
+inline const char* WindowSystemName(WindowSystem system) {
+    switch (system) {
+    case WindowSystem::X11: return "X11";
+    case WindowSystem::Wayland: return "Wayland";
+    default: return "another window system";
+    }
+}
+
+struct NativeSurface {
+    WindowSystem system = WindowSystem::Other;
+    // The connection: Xlib's Display* on X11, the wl_display* on Wayland.
+    void* connection = nullptr;
+    // The window itself: the X window id on X11, the wl_surface* on Wayland.
+    uintptr_t surface = 0;
+
+    bool operator==(const NativeSurface& o) const {
+        return system == o.system && connection == o.connection && surface == o.surface;
+    }
+    bool operator!=(const NativeSurface& o) const { return !(*this == o); }
+};
+
+} // namespace platform

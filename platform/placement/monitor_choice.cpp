@@ -1,0 +1,77 @@
+#include "platform/placement/monitor_choice.h"
+
+#include "platform/sdl/video_driver.h"
+
+namespace platform {
+
+namespace {
+
+bool Contains(const MonitorRect& m, int x, int y) {
+    return x >= m.x && y >= m.y && x < m.x + m.width && y < m.y + m.height;
+}
+
+// SDL's displays (its outputs and CRTCs), where RandR 1.5 is not there.
+bool SdlMonitors(std::vector<MonitorRect>* monitors, bool* hasPointer, int* pointerX, int* pointerY) {
+    monitors->clear();
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayBounds(i, &r) == 0) monitors->push_back(MonitorRect{r.x, r.y, r.w, r.h, i == 0});
+    }
+    SDL_GetGlobalMouseState(pointerX, pointerY);
+    *hasPointer = true;
+    return !monitors->empty();
+}
+
+bool ListMonitors(SDL_Window* window, std::vector<MonitorRect>* monitors, bool* hasPointer, int* pointerX,
+                  int* pointerY, bool* fromRandr) {
+    if (!ChooseVideoDriver().waylandSocket.empty()) {
+        // On Wayland: SDL's outputs, and no pointer position (a client only
+        // learns it over its own surfaces; SDL's global one is a guess).
+        *fromRandr = false;
+        const bool any = SdlMonitors(monitors, hasPointer, pointerX, pointerY);
+        *hasPointer = false;
+        return any;
+    }
+    *fromRandr = window ? XMonitorsOf(window, monitors, pointerX, pointerY, hasPointer)
+                        : XMonitorsOfDefaultDisplay(monitors, pointerX, pointerY, hasPointer);
+    return *fromRandr || SdlMonitors(monitors, hasPointer, pointerX, pointerY);
+}
+
+} // namespace
+
+int ChooseMonitor(const std::vector<MonitorRect>& monitors, bool hasPointer, int pointerX, int pointerY) {
+    if (monitors.empty()) return -1;
+    if (hasPointer)
+        for (size_t i = 0; i < monitors.size(); ++i)
+            if (Contains(monitors[i], pointerX, pointerY)) return static_cast<int>(i);
+    for (size_t i = 0; i < monitors.size(); ++i)
+        if (monitors[i].primary) return static_cast<int>(i);
+    return 0;
+}
+
+bool FindMonitorToCover(SDL_Window* window, CoveredMonitor* monitor) {
+    std::vector<MonitorRect> monitors;
+    bool hasPointer = false, fromRandr = false;
+    int x = 0, y = 0;
+    if (!ListMonitors(window, &monitors, &hasPointer, &x, &y, &fromRandr)) return false;
+    const int chosen = ChooseMonitor(monitors, hasPointer, x, y);
+    if (chosen < 0) return false;
+    const MonitorRect& m = monitors[static_cast<size_t>(chosen)];
+    monitor->bounds = SDL_Rect{m.x, m.y, m.width, m.height};
+    monitor->randrIndex = fromRandr ? chosen : -1;
+    return true;
+}
+
+bool PrimaryMonitorSize(int* width, int* height) {
+    std::vector<MonitorRect> monitors;
+    bool hasPointer = false, fromRandr = false;
+    int x = 0, y = 0;
+    if (!ListMonitors(nullptr, &monitors, &hasPointer, &x, &y, &fromRandr)) return false;
+    const int primary = ChooseMonitor(monitors, false, 0, 0);
+    *width = monitors[static_cast<size_t>(primary)].width;
+    *height = monitors[static_cast<size_t>(primary)].height;
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,111 @@
+#include "platform/placement/screen_cover.h"
+
+#include "platform/sdl/window_look.h"
+#include "platform/sdl/window_table.h"
+#include "platform/sdl/native_surface.h"
+#include "platform/x11/own_window.h"
+
+namespace {
+
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+} // namespace
+
+namespace platform {
+
+bool ScreenCover::MonitorBounds(SDL_Rect* bounds) {
+    if (!chosen_) chosen_ = FindMonitorToCover(window_, &monitor_);
+    *bounds = monitor_.bounds;
+    return chosen_;
+}
+
+SDL_Rect ScreenCover::WindowRect() const {
+    // SDL's own record, kept up to date from the server's notices.
+    SDL_Rect rect{};
+    SDL_GetWindowPosition(window_, &rect.x, &rect.y);
+    SDL_GetWindowSize(window_, &rect.w, &rect.h);
+    return rect;
+}
+
+void ScreenCover::Take() {
+    native_ = NativeSurfaceOf(window_);
+    if (native_.system == WindowSystem::Wayland) {
+        // A client cannot place itself there: the compositor puts a
+        // full-screen toplevel on an output of its choice (the focused one)
+        // and says its size. SDL's desktop mode asks for just that; its other
+        // modes (and its high-DPI flag) would put a viewport of SDL's own on
+        // the surface that our buffers' viewport then collides with.
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    SDL_Rect bounds{};
+    if (!MonitorBounds(&bounds)) return;
+    if (!AskForFullScreen(bounds)) Place(bounds);
+}
+
+bool ScreenCover::AskForFullScreen(const SDL_Rect& bounds) {
+    askedForFullScreen_ = WindowManagerDoesFullScreen(window_);
+    if (!askedForFullScreen_) {
+        seenAway_ = SDL_Rect{};
+        return false;
+    }
+    // Asked for a size, a window manager may grow its frame first and show
+    // its own colour in it (openbox: its theme's client colour, white by
+    // default) until the window follows. For the full-screen state openbox
+    // sizes the window first and then moves and sizes the frame at once. A
+    // window of fixed size would be held at its size.
+    SDL_SetWindowResizable(window_, SDL_TRUE);
+    // The state puts a window on the monitor it stands on (where the window
+    // manager does not take the monitor request): it goes there first, in
+    // its own size, which shows nothing but the window moving.
+    const SDL_Rect now = WindowRect();
+    if (now.x < bounds.x || now.y < bounds.y || now.x + now.w > bounds.x + bounds.w ||
+        now.y + now.h > bounds.y + bounds.h)
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    RequestFullScreenMonitor(window_, monitor_.randrIndex);
+    RequestFullScreenState(window_);
+    // Asked again only once it is seen somewhere else than the monitor or
+    // where it stands now.
+    seenAway_ = WindowRect();
+    return true;
+}
+
+void ScreenCover::Place(const SDL_Rect& bounds) {
+    // The size first: a window manager may keep a window that does not fit
+    // from moving to the corner.
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    // Window managers that know the request keep the full-screen window on
+    // that monitor; the others take the monitor the window is on.
+    RequestFullScreenMonitor(window_, monitor_.randrIndex);
+    RequestFullScreenState(window_);
+}
+
+void ScreenCover::Keep() {
+    if (native_.system == WindowSystem::Wayland) return; // the compositor keeps it there
+    if (NativeSurfaceOf(window_) != native_) {
+        // A window made anew has SDL's defaults: give it back its brush and
+        // cursor before taking the screen with it.
+        if (const Window* window = OwnWindow(hwnd_)) ApplyClassBrush(*window);
+        ApplyCursorCount();
+        Take();
+        return;
+    }
+    SDL_Rect bounds{};
+    if (!MonitorBounds(&bounds)) return;
+    const SDL_Rect now = WindowRect();
+    if (SameRect(now, bounds)) {
+        // In place: wherever it is moved from now on is somewhere new.
+        seenAway_ = SDL_Rect{};
+        askedForFullScreen_ = false;
+        return;
+    }
+    if (SameRect(now, seenAway_)) return;
+    // Out of the state (a window manager's own key, say): asked for it again.
+    // Elsewhere in it (a monitor of the screen, say): moved and sized.
+    if (!askedForFullScreen_ && AskForFullScreen(bounds)) return;
+    Place(bounds);
+    seenAway_ = now;
+}
+
+} // namespace platform

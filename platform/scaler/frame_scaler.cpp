@@ -1,0 +1,232 @@
+#include "platform/scaler/frame_scaler.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+namespace present {
+
+namespace {
+// The wide resample loads a register's width past the last pixel it uses.
+constexpr size_t kResampleSlack = 16;
+// The weight word of a window pixel that lies within one frame pixel.
+constexpr uint32_t kWhole = WeightWord(0);
+// Rectangles of 32-bit words larger than this are streamed past the caches.
+// Measured against the X server on a 2-core machine: streamed, the 6 MB
+// rectangle of a 1920x1080 screen cost the program a fifth less CPU time per
+// frame for the same cost to the server; the 3 MB one of a 1024x768 screen
+// cost the server two thirds more (it then reads the image from memory
+// instead of from the cache that the two processors share) and the program
+// no less.
+constexpr size_t kStreamFromBytes = size_t{4} << 20;
+} // namespace
+
+FrameRect FitFrame(int frameWidth, int frameHeight, int windowWidth, int windowHeight) {
+    FrameRect r;
+    if (frameWidth <= 0 || frameHeight <= 0 || windowWidth <= 0 || windowHeight <= 0) return r;
+    const int64_t fw = frameWidth, fh = frameHeight, ww = windowWidth, wh = windowHeight;
+    if (ww * fh <= wh * fw) { // the width decides
+        r.width = windowWidth;
+        r.height = static_cast<int>(std::max<int64_t>(1, ww * fh / fw));
+    } else {
+        r.height = windowHeight;
+        r.width = static_cast<int>(std::max<int64_t>(1, wh * fw / fh));
+    }
+    r.x = (windowWidth - r.width) / 2;
+    r.y = (windowHeight - r.height) / 2;
+    return r;
+}
+
+AxisMap MapAxis(int frameLength, int windowLength) {
+    AxisMap map;
+    map.index.resize(static_cast<size_t>(windowLength));
+    map.weight.resize(static_cast<size_t>(windowLength));
+    const int64_t n = frameLength, m = windowLength;
+    for (int64_t x = 0; x < m; ++x) {
+        int64_t first, share = 0;
+        if (m >= n) {
+            // Window pixel x spans [x*n, (x+1)*n) in units of 1/m frame
+            // pixels; it crosses at most one frame pixel boundary.
+            const int64_t start = x * n, end = start + n;
+            first = start / m;
+            const int64_t boundary = (first + 1) * m;
+            if (end > boundary) share = ((end - boundary) * 128 + n) / (2 * n); // in 1/64, half up
+        } else {
+            first = ((2 * x + 1) * n) / (2 * m); // the frame pixel under the window pixel's centre
+        }
+        map.index[static_cast<size_t>(x)] = static_cast<int32_t>(first);
+        map.weight[static_cast<size_t>(x)] = WeightWord(static_cast<uint32_t>(share));
+    }
+    return map;
+}
+
+FrameScaler::FrameScaler(ScaleLevel level) : kernels_(KernelsFor(level)) {}
+
+bool FrameScaler::Configure(int frameWidth, int frameHeight, bool frameRgb565, int windowWidth, int windowHeight,
+                            const OutputFormat& format) {
+    rect_ = FitFrame(frameWidth, frameHeight, windowWidth, windowHeight);
+    if (!kernels_ || rect_.width == 0) return false;
+    frameWidth_ = frameWidth;
+    frameHeight_ = frameHeight;
+    windowWidth_ = windowWidth;
+    windowHeight_ = windowHeight;
+    format_ = format;
+    expansion_.rgb565 = frameRgb565;
+    if (format.kind == OutputFormat::Kind::Word32) {
+        expansion_.redShift = format.redShift;
+        expansion_.greenShift = format.greenShift;
+        expansion_.blueShift = format.blueShift;
+        expansion_.fill = format.fill;
+    } else { // 0x00RRGGBB on the way to 16-bit or 10-bit channels
+        expansion_.redShift = 16;
+        expansion_.greenShift = 8;
+        expansion_.blueShift = 0;
+        expansion_.fill = 0;
+    }
+    columns_ = MapAxis(frameWidth, rect_.width);
+    rows_ = MapAxis(frameHeight, rect_.height);
+    sameWidth_ = rect_.width == frameWidth;
+    expanded_.assign(static_cast<size_t>(frameWidth) + 1 + kResampleSlack, 0);
+    for (Slot& slot : slots_) {
+        slot.own.assign(static_cast<size_t>(rect_.width), 0);
+        slot.frameRow = -1;
+    }
+    blended_.assign(static_cast<size_t>(rect_.width), 0);
+    streamRows_ = format.kind == OutputFormat::Kind::Word32 &&
+                  static_cast<size_t>(rect_.width) * static_cast<size_t>(rect_.height) * 4 > kStreamFromBytes;
+    return true;
+}
+
+void FrameScaler::WriteBars(void* window, int windowPitch) const {
+    auto* base = static_cast<uint8_t*>(window);
+    const int right = rect_.x + rect_.width;
+    auto blacken = [&](uint8_t* row, int from, int to) {
+        if (to <= from) return;
+        if (format_.BytesPerPixel() == 4)
+            std::fill_n(reinterpret_cast<uint32_t*>(row) + from, to - from, format_.fill);
+        else
+            std::fill_n(reinterpret_cast<uint16_t*>(row) + from, to - from, uint16_t{0});
+    };
+    for (int y = 0; y < windowHeight_; ++y) {
+        uint8_t* row = base + static_cast<std::ptrdiff_t>(y) * windowPitch;
+        if (y < rect_.y || y >= rect_.y + rect_.height) {
+            blacken(row, 0, windowWidth_);
+        } else {
+            blacken(row, 0, rect_.x);
+            blacken(row, right, windowWidth_);
+        }
+    }
+}
+
+void FrameScaler::ConvertRow(int frameRow, uint32_t* out) {
+    const auto* src = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(frame_) +
+                                                        static_cast<std::ptrdiff_t>(frameRow) * framePitch_);
+    if (sameWidth_) {
+        kernels_->expand(src, out, frameWidth_, expansion_);
+        return;
+    }
+    kernels_->expand(src, expanded_.data(), frameWidth_, expansion_);
+    expanded_[static_cast<size_t>(frameWidth_)] = expanded_[static_cast<size_t>(frameWidth_) - 1];
+    kernels_->resample(expanded_.data(), columns_.index.data(), columns_.weight.data(), out, rect_.width);
+}
+
+const uint32_t* FrameScaler::Row(int frameRow, int keep) {
+    for (const Slot& slot : slots_)
+        if (slot.frameRow == frameRow) return slot.data;
+    // Rows come in rising order: the lower one is done with, unless it is
+    // the one the caller still needs.
+    Slot* victim = &slots_[0];
+    if (slots_[0].frameRow == keep || (slots_[1].frameRow != keep && slots_[1].frameRow < slots_[0].frameRow))
+        victim = &slots_[1];
+    ConvertRow(frameRow, victim->own.data());
+    victim->frameRow = frameRow;
+    victim->data = victim->own.data();
+    return victim->data;
+}
+
+void FrameScaler::Scale(const void* frame, int framePitch, void* window, int windowPitch) {
+    uint8_t* origin = static_cast<uint8_t*>(window) + static_cast<std::ptrdiff_t>(rect_.y) * windowPitch +
+                      static_cast<std::ptrdiff_t>(rect_.x) * format_.BytesPerPixel();
+    ScaleRect(frame, framePitch, origin, windowPitch);
+}
+
+void FrameScaler::ScaleRect(const void* frame, int framePitch, void* rect, int rectPitch) {
+    frame_ = frame;
+    framePitch_ = framePitch;
+    for (Slot& slot : slots_) slot.frameRow = -1; // a new frame
+    if (streamRows_) {
+        StreamRect(static_cast<uint8_t*>(rect), rectPitch);
+        return;
+    }
+    const int bytesPerPixel = format_.BytesPerPixel();
+    const size_t rowBytes = static_cast<size_t>(rect_.width) * static_cast<size_t>(bytesPerPixel);
+    const bool words = format_.kind == OutputFormat::Kind::Word32;
+    const bool rgb565 = format_.kind == OutputFormat::Kind::Rgb565;
+    // Rows that are not written as 8-bit words straight away are made in
+    // 0x00RRGGBB and then packed to the window's format.
+    auto pack = [&](const uint32_t* from, uint8_t* out) {
+        if (format_.kind == OutputFormat::Kind::Word30)
+            PackWords30(from, reinterpret_cast<uint32_t*>(out), rect_.width, format_.redShift, format_.greenShift,
+                        format_.blueShift, format_.fill);
+        else
+            kernels_->pack16(from, reinterpret_cast<uint16_t*>(out), rect_.width, rgb565);
+    };
+    uint8_t* base = static_cast<uint8_t*>(rect);
+    int lastWhole = -1; // the frame row that the row before showed whole, if any
+    for (int y = 0; y < rect_.height; ++y) {
+        uint8_t* out = base + static_cast<std::ptrdiff_t>(y) * rectPitch;
+        const int row = rows_.index[static_cast<size_t>(y)];
+        const uint32_t weight = rows_.weight[static_cast<size_t>(y)];
+        if (weight == kWhole) {
+            if (row == lastWhole) {
+                std::memcpy(out, out - rectPitch, rowBytes);
+            } else if (words) {
+                // Converted straight into the window; the next rows read it
+                // from there.
+                Slot* held = nullptr;
+                for (Slot& slot : slots_)
+                    if (slot.frameRow == row) held = &slot;
+                if (held) {
+                    std::memcpy(out, held->data, rowBytes);
+                } else {
+                    Slot& victim = slots_[0].frameRow < slots_[1].frameRow ? slots_[0] : slots_[1];
+                    ConvertRow(row, reinterpret_cast<uint32_t*>(out));
+                    victim.frameRow = row;
+                    victim.data = reinterpret_cast<const uint32_t*>(out);
+                }
+            } else {
+                pack(Row(row, -1), out);
+            }
+            lastWhole = row;
+            continue;
+        }
+        const uint32_t* upper = Row(row, -1);
+        const uint32_t* lower = Row(row + 1, row);
+        if (words) {
+            kernels_->blendRows(upper, lower, weight, reinterpret_cast<uint32_t*>(out), rect_.width);
+        } else {
+            kernels_->blendRows(upper, lower, weight, blended_.data(), rect_.width);
+            pack(blended_.data(), out);
+        }
+        lastWhole = -1;
+    }
+}
+
+void FrameScaler::StreamRect(uint8_t* base, int rectPitch) {
+    // Each row is written once, from converted rows kept in the scaler's own
+    // memory, and never read back.
+    for (int y = 0; y < rect_.height; ++y) {
+        auto* out = reinterpret_cast<uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * rectPitch);
+        const int row = rows_.index[static_cast<size_t>(y)];
+        const uint32_t weight = rows_.weight[static_cast<size_t>(y)];
+        if (weight == kWhole) {
+            kernels_->streamRow(Row(row, -1), out, rect_.width);
+        } else {
+            const uint32_t* upper = Row(row, -1);
+            kernels_->streamBlendRows(upper, Row(row + 1, row), weight, out, rect_.width);
+        }
+    }
+    FinishStreams();
+}
+
+} // namespace present

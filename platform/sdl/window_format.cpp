@@ -1,0 +1,42 @@
+#include "platform/sdl/window_format.h"
+
+#include "platform/sdl/native_surface.h"
+#include "platform/x11/window_visual.h"
+
+namespace platform {
+
+ScreenFormat ScreenFormatOfSdl(Uint32 sdlFormat) {
+    ScreenFormat f;
+    if (sdlFormat == SDL_PIXELFORMAT_UNKNOWN) return f;
+    f.bitsPerPixel = SDL_BYTESPERPIXEL(sdlFormat) * 8;
+    f.depth = SDL_BITSPERPIXEL(sdlFormat);
+    if (SDL_ISPIXELFORMAT_INDEXED(sdlFormat) || SDL_ISPIXELFORMAT_FOURCC(sdlFormat)) return f;
+    int bpp = 0;
+    Uint32 r = 0, g = 0, b = 0, a = 0;
+    if (!SDL_PixelFormatEnumToMasks(sdlFormat, &bpp, &r, &g, &b, &a)) return f;
+    f.trueColour = true;
+    f.redMask = r;
+    f.greenMask = g;
+    f.blueMask = b;
+    f.alphaMask = a;
+    return f;
+}
+
+bool ReadScreenFormat(SDL_Window* window, ScreenFormat* format) {
+    const Uint32 sdlFormat = SDL_GetWindowPixelFormat(window);
+    if (sdlFormat != SDL_PIXELFORMAT_UNKNOWN) {
+        *format = ScreenFormatOfSdl(sdlFormat);
+        return true;
+    }
+    switch (NativeSurfaceOf(window).system) {
+    case WindowSystem::X11: return XVisualFormatOf(window, format);
+    default: return false;
+    }
+}
+
+bool ScreenStoresRgb565(SDL_Window* window) {
+    ScreenFormat format;
+    return !(ReadScreenFormat(window, &format) && StoresFrameLayout(format, false));
+}
+
+} // namespace platform

@@ -1,0 +1,364 @@
+// The presenter's choice of back end, with made-up back ends and a made-up
+// window: no window system at all. Each fake back end follows a script (can
+// it be made, is that a fault, what its frames do) and counts its makings.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/presenter/presenter.h"
+
+namespace {
+
+using platform::Backend;
+using platform::BackendEntry;
+using platform::BackendMaking;
+using platform::PairHalf;
+using platform::ShowTarget;
+using platform::WindowSystem;
+using Shown = Backend::Shown;
+using On = BackendEntry::On;
+
+struct Script {
+    bool makes = true;
+    bool fault = false;
+    std::deque<Shown> shows; // then Yes
+    int made = 0;
+    bool lastNamed = false;
+};
+Script g_scripts[4];
+
+class Fake final : public Backend {
+public:
+    Fake(const char* name, Script* script) : name_(name), script_(script) {}
+    const char* Name() const override { return name_; }
+    Shown Show(const void*, int) override {
+        if (script_->shows.empty()) return Shown::Yes;
+        const Shown shown = script_->shows.front();
+        script_->shows.pop_front();
+        return shown == Shown::Broken ? Break("it fell over") : shown;
+    }
+
+private:
+    const char* name_;
+    Script* script_;
+};
+
+const char* const kNames[] = {"one", "two", "three", "four"};
+
+template <int I>
+std::unique_ptr<Backend> MakeFake(const ShowTarget&, BackendMaking* making) {
+    Script& s = g_scripts[I];
+    ++s.made;
+    s.lastNamed = making->named;
+    if (s.makes) return std::make_unique<Fake>(kNames[I], &s);
+    making->whyNot = std::string(kNames[I]) + " cannot";
+    making->fault = s.fault;
+    return nullptr;
+}
+
+// "one" and "two" serve X11 only; "three" every window system; "four" only
+// by name.
+const BackendEntry kTable[] = {
+    {"one", On::X11, true, MakeFake<0>},
+    {"two", On::X11, true, MakeFake<1>},
+    {"three", On::AnySystem, true, MakeFake<2>},
+    {"four", On::AnySystem, false, MakeFake<3>},
+};
+
+class PresenterChoice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (Script& s : g_scripts) s = Script{};
+    }
+    platform::Presenter& Make(const std::string& asked = "") {
+        platform::Presenter::Setup setup;
+        setup.table = platform::BackendTable{kTable, 4};
+        setup.asked = asked;
+        setup.say = [this](const std::string& line) { said_.push_back(line); };
+        presenter_ = std::make_unique<platform::Presenter>(
+            [this](int w, int h, bool rgb565) {
+                ShowTarget t = window_;
+                t.frameWidth = w;
+                t.frameHeight = h;
+                t.frameRgb565 = rgb565;
+                return t;
+            },
+            std::move(setup));
+        return *presenter_;
+    }
+    bool Frame() { return presenter_->Present(frame_.data(), 8, 4, 3, true); }
+    std::string Said() const {
+        std::string all;
+        for (const std::string& line : said_) all += line + "\n";
+        return all;
+    }
+
+    ShowTarget window_ = [] {
+        ShowTarget t;
+        t.native.system = WindowSystem::X11;
+        t.native.surface = 0x400001;
+        t.width = 800;
+        t.height = 600;
+        return t;
+    }();
+    std::vector<uint16_t> frame_ = std::vector<uint16_t>(12, 0x1234);
+    std::vector<std::string> said_;
+    std::unique_ptr<platform::Presenter> presenter_;
+};
+
+TEST_F(PresenterChoice, TheFirstThatServesIsTakenAndOnlyARealFaultIsSaid) {
+    struct Case {
+        const char* name;
+        bool oneMakes, oneFault, twoMakes, twoFault;
+        const char* chosen;
+        const char* said; // the one line, or "" for none
+    };
+    const Case cases[] = {
+        {"the first serves", true, false, true, false, "one", ""},
+        {"not its window: quietly the next", false, false, true, false, "two", ""},
+        {"a fault: the next, and why", false, true, true, false, "two", "showing frames through two (one: one cannot)\n"},
+        {"faults down to the last", false, true, false, true, "three",
+         "showing frames through three (one: one cannot; two: two cannot)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        said_.clear();
+        g_scripts[0].makes = c.oneMakes;
+        g_scripts[0].fault = c.oneFault;
+        g_scripts[1].makes = c.twoMakes;
+        g_scripts[1].fault = c.twoFault;
+        Make();
+        EXPECT_TRUE(Frame());
+        EXPECT_STREQ(presenter_->BackendName(), c.chosen);
+        EXPECT_EQ(Said(), c.said);
+        EXPECT_EQ(g_scripts[3].made, 0) << "a back end for use by name only was tried";
+        EXPECT_FALSE(g_scripts[0].lastNamed);
+    }
+}
+
+TEST_F(PresenterChoice, OffItsWindowSystemABackEndIsNeverMade) {
+    window_.native.system = WindowSystem::Wayland;
+    Make();
+    EXPECT_TRUE(Frame());
+    EXPECT_STREQ(presenter_->BackendName(), "three");
+    EXPECT_EQ(g_scripts[0].made + g_scripts[1].made, 0);
+    EXPECT_EQ(Said(), "");
+}
+
+TEST_F(PresenterChoice, ABrokenBackEndIsLeftForTheNextAndTriedAgainOnANewTarget) {
+    g_scripts[0].shows = {Shown::Broken};
+    Make();
+    // The frame that broke the first is shown by the second at once.
+    EXPECT_TRUE(Frame());
+    EXPECT_STREQ(presenter_->BackendName(), "two");
+    EXPECT_EQ(Said(), "one stopped: it fell over\n");
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Frame());
+    EXPECT_EQ(g_scripts[0].made, 1);
+    EXPECT_EQ(g_scripts[1].made, 1) << "picked again while nothing changed";
+
+    // A new size, then a new window: everything may serve again.
+    window_.width = 1024;
+    EXPECT_TRUE(Frame());
+    EXPECT_STREQ(presenter_->BackendName(), "one");
+    EXPECT_EQ(g_scripts[0].made, 2);
+    window_.native.surface = 0x600001;
+    EXPECT_TRUE(Frame());
+    EXPECT_EQ(g_scripts[0].made, 3);
+    // So does a frame of another shape.
+    EXPECT_TRUE(presenter_->Present(frame_.data(), 4, 2, 3, true));
+    EXPECT_EQ(g_scripts[0].made, 4);
+    EXPECT_EQ(Said(), "one stopped: it fell over\n");
+}
+
+TEST_F(PresenterChoice, EverythingBrokenShowsNothingAndSaysSoOnce) {
+    for (Script& s : g_scripts) s.shows = {Shown::Broken, Shown::Broken};
+    g_scripts[2].makes = false;
+    g_scripts[2].fault = true;
+    Make();
+    EXPECT_FALSE(Frame());
+    EXPECT_FALSE(Frame());
+    EXPECT_STREQ(presenter_->BackendName(), "none");
+    EXPECT_EQ(Said(), "one stopped: it fell over\ntwo stopped: it fell over\n"
+                      "no way to show frames on this window (three: three cannot)\n");
+}
+
+TEST_F(PresenterChoice, ASlowBackEndIsKeptAndSaidOnce) {
+    g_scripts[0].shows = {Shown::NotNow, Shown::NotNow, Shown::NotNow, Shown::Yes, Shown::NotNow, Shown::NotNow};
+    Make();
+    const bool want[] = {false, false, false, true, false, false, true};
+    for (bool shown : want) EXPECT_EQ(Frame(), shown);
+    EXPECT_EQ(g_scripts[0].made, 1);
+    EXPECT_EQ(g_scripts[1].made, 0);
+    EXPECT_EQ(Said(), "the display server is slow to take frames through one; waiting\n");
+}
+
+TEST_F(PresenterChoice, ANamedListMeansOnlyThoseInItsOrder) {
+    struct Case {
+        const char* asked;
+        WindowSystem system;
+        bool threeMakes;
+        const char* chosen;
+        int made[4];
+        const char* said;
+    };
+    const Case cases[] = {
+        {"four", WindowSystem::X11, true, "four", {0, 0, 0, 1}, ""},
+        {"three,one", WindowSystem::X11, true, "three", {0, 0, 1, 0}, ""},
+        {" two , three", WindowSystem::X11, false, "two", {0, 1, 0, 0}, ""},
+        {"three,four", WindowSystem::X11, false, "four", {0, 0, 1, 1},
+         "showing frames through four (three: three cannot)\n"},
+        // Where none serves, each frame asks again (the window may have come
+        // to suit one), and the line is said once.
+        {"three", WindowSystem::X11, false, "none", {0, 0, 2, 0},
+         "none of the back ends in QUORVEL_PRESENTER=three can show frames on this window (three: three cannot)\n"},
+        {"one,two", WindowSystem::Wayland, true, "none", {0, 0, 0, 0},
+         "none of the back ends in QUORVEL_PRESENTER=one,two can show frames on this window (one: it serves no "
+         "window on Wayland; two: it serves no window on Wayland)\n"},
+        {"nine,four", WindowSystem::X11, true, "four", {0, 0, 0, 1},
+         "QUORVEL_PRESENTER names \"nine\", which is no presenter back end (there are one, two, three, four)\n"},
+        {",", WindowSystem::X11, true, "one", {1, 0, 0, 0}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        SetUp();
+        said_.clear();
+        g_scripts[2].makes = c.threeMakes;
+        window_.native.system = c.system;
+        Make(c.asked);
+        Frame();
+        Frame();
+        EXPECT_STREQ(presenter_->BackendName(), c.chosen);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(g_scripts[i].made, c.made[i]) << kNames[i];
+        EXPECT_EQ(Said(), c.said);
+        // A back end named knows it: the renderer skips its own reasons then.
+        for (const Script& script : g_scripts) {
+            if (!script.made) continue;
+            EXPECT_EQ(script.lastNamed, std::string(c.asked) != ",");
+        }
+    }
+}
+
+// The program's own table: the memory back end serves by name only, on any
+// window system, with its pair as the window's memory.
+TEST_F(PresenterChoice, TheMemoryBackEndHoldsTheFlippingPair) {
+    window_.native.system = WindowSystem::Other;
+    platform::Presenter::Setup setup;
+    setup.asked = "memory";
+    setup.say = [this](const std::string& line) { said_.push_back(line); };
+    platform::Presenter presenter([this](int w, int h, bool rgb565) {
+        ShowTarget t = window_;
+        t.frameWidth = w;
+        t.frameHeight = h;
+        t.frameRgb565 = rgb565;
+        return t;
+    }, setup);
+    int pitch = 0;
+    auto* next = static_cast<uint16_t*>(presenter.PairMemory(PairHalf::Next, 4, 3, true, &pitch));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(pitch, 8);
+    EXPECT_STREQ(presenter.BackendName(), "memory");
+    EXPECT_TRUE(presenter.IsWindowMemory(next));
+    next[5] = 0xBEEF;
+    ASSERT_TRUE(presenter.Present(next, pitch, 4, 3, true));
+    // The frame just shown is the shown half; the next half is the other.
+    auto* shown = static_cast<uint16_t*>(presenter.PairMemory(PairHalf::Shown, 4, 3, true, &pitch));
+    EXPECT_EQ(shown, next);
+    EXPECT_NE(presenter.PairMemory(PairHalf::Next, 4, 3, true, &pitch), next);
+    // A frame drawn elsewhere is copied into the pair.
+    ASSERT_TRUE(presenter.Present(frame_.data(), 8, 4, 3, true));
+    shown = static_cast<uint16_t*>(presenter.PairMemory(PairHalf::Shown, 4, 3, true, &pitch));
+    EXPECT_EQ(shown[11], 0x1234);
+    EXPECT_FALSE(presenter.IsWindowMemory(frame_.data()));
+    EXPECT_EQ(Said(), "");
+}
+
+
+// A back end that takes scaled frames on a 16-bit canvas 6x3 pixels large:
+// two buffers of the whole window in turn, or of the frame's rectangle.
+struct CanvasScript {
+    bool wholeWindow = true;
+    std::vector<uint16_t> buffers[2];
+    int next = 0;
+    present::FrameRect placed;
+};
+CanvasScript g_canvas;
+
+class CanvasFake final : public Backend {
+public:
+    CanvasFake() {
+        canvas_.format.bitsPerPixel = canvas_.format.depth = 16;
+        canvas_.format.trueColour = true;
+        canvas_.format.redMask = 0xF800;
+        canvas_.format.greenMask = 0x07E0;
+        canvas_.format.blueMask = 0x001F;
+        canvas_.width = 6;
+        canvas_.height = 3;
+        canvas_.wholeWindow = g_canvas.wholeWindow;
+    }
+    const char* Name() const override { return "canvas"; }
+    const platform::Canvas* ScaledCanvas() const override { return &canvas_; }
+    bool PlaceFrame(const present::FrameRect& rect) override {
+        g_canvas.placed = rect;
+        return true;
+    }
+    void* CanvasMemory(int* pitch, Shown*) override {
+        *pitch = (g_canvas.wholeWindow ? 6 : g_canvas.placed.width) * 2;
+        return g_canvas.buffers[g_canvas.next].data();
+    }
+    Shown Show(const void* pixels, int) override {
+        EXPECT_EQ(pixels, g_canvas.buffers[g_canvas.next].data());
+        g_canvas.next = 1 - g_canvas.next;
+        return Shown::Yes;
+    }
+
+private:
+    platform::Canvas canvas_;
+};
+
+std::unique_ptr<Backend> MakeCanvas(const ShowTarget&, BackendMaking*) { return std::make_unique<CanvasFake>(); }
+
+TEST_F(PresenterChoice, ScaledFramesGetTheBarsOncePerBuffer) {
+    const BackendEntry table[] = {{"canvas", On::AnySystem, true, MakeCanvas}};
+    for (bool wholeWindow : {true, false}) {
+        SCOPED_TRACE(wholeWindow ? "whole window" : "the frame's rectangle");
+        g_canvas = CanvasScript{};
+        g_canvas.wholeWindow = wholeWindow;
+        for (std::vector<uint16_t>& buffer : g_canvas.buffers) buffer.assign(18, 0x7777);
+        platform::Presenter::Setup setup;
+        setup.table = platform::BackendTable{table, 1};
+        setup.asked = "";
+        window_.width = 6;
+        window_.height = 3;
+        platform::Presenter presenter([this](int w, int h, bool rgb565) {
+            ShowTarget t = window_;
+            t.frameWidth = w;
+            t.frameHeight = h;
+            t.frameRgb565 = rgb565;
+            return t;
+        }, setup);
+        // A 4x3 frame in a 6x3 window: one pixel wide bars left and right,
+        // the frame itself unscaled between them.
+        const std::vector<uint16_t> frame = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+        for (int i = 0; i < 4; ++i) {
+            const int buffer = g_canvas.next;
+            ASSERT_TRUE(presenter.Present(frame.data(), 8, 4, 3, true));
+            const std::vector<uint16_t>& b = g_canvas.buffers[buffer];
+            const std::vector<uint16_t> want =
+                !wholeWindow ? std::vector<uint16_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0x7777, 0x7777, 0x7777,
+                                                     0x7777, 0x7777, 0x7777}
+                : i < 2      ? std::vector<uint16_t>{0, 1, 2, 3, 4, 0, 0, 5, 6, 7, 8, 0, 0, 9, 10, 11, 12, 0}
+                             // a mark in a bar stays: each buffer had its bars once
+                             : std::vector<uint16_t>{0x5555, 1, 2, 3, 4, 0, 0, 5, 6, 7, 8, 0, 0, 9, 10, 11, 12, 0};
+            EXPECT_EQ(b, want) << "frame " << i;
+            if (wholeWindow && i < 2) g_canvas.buffers[buffer][0] = 0x5555;
+        }
+        EXPECT_EQ(g_canvas.placed.x, 1);
+        EXPECT_EQ(g_canvas.placed.width, 4);
+    }
+}
+
+} // namespace
