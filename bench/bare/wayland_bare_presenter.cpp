@@ -52,10 +52,27 @@ struct Client {
     wl_shm* shm = nullptr;
     xdg_wm_base* shell = nullptr;
     wp_viewporter* viewporter = nullptr;
+    wl_output* output = nullptr;
     int width = 0, height = 0;
+    // The output's mode: a full-screen window's size before the compositor
+    // says it (sway sizes a window only once it is mapped).
+    int outputWidth = 0, outputHeight = 0;
     bool configured = false;
     bool closed = false;
 };
+
+void OutputGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*, int32_t) {}
+void OutputMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
+    auto* c = static_cast<Client*>(data);
+    if (flags & WL_OUTPUT_MODE_CURRENT) {
+        c->outputWidth = width;
+        c->outputHeight = height;
+    }
+}
+void OutputDone(void*, wl_output*) {}
+void OutputScale(void*, wl_output*, int32_t) {}
+void OutputText(void*, wl_output*, const char*) {}
+const wl_output_listener kOutput = {OutputGeometry, OutputMode, OutputDone, OutputScale, OutputText, OutputText};
 
 void Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
     auto* c = static_cast<Client*>(data);
@@ -65,10 +82,14 @@ void Global(void* data, wl_registry* registry, uint32_t name, const char* interf
         c->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
     else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0)
         c->shell = static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
-    else if (std::strcmp(interface, wp_viewporter_interface.name) == 0)
+    else if (std::strcmp(interface, wl_output_interface.name) == 0 && !c->output) {
+        c->output = static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 1));
+        wl_output_add_listener(c->output, &kOutput, c);
+    } else if (std::strcmp(interface, wp_viewporter_interface.name) == 0)
         c->viewporter = static_cast<wp_viewporter*>(wl_registry_bind(registry, name, &wp_viewporter_interface, 1));
 }
 void GlobalRemove(void*, wl_registry*, uint32_t) {}
+
 const wl_registry_listener kRegistry = {Global, GlobalRemove};
 
 void Ping(void*, xdg_wm_base* shell, uint32_t serial) { xdg_wm_base_pong(shell, serial); }
@@ -155,6 +176,7 @@ int main(int argc, char** argv) {
     wl_registry* registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &kRegistry, &c);
     wl_display_roundtrip(display);
+    wl_display_roundtrip(display); // the output's mode
     if (!c.compositor || !c.shm || !c.shell) return Fail("the compositor lacks wl_shm or xdg_wm_base");
     if (compose && !c.viewporter) return Fail("the compositor has no wp_viewporter");
     xdg_wm_base_add_listener(c.shell, &kShell, &c);
@@ -166,6 +188,10 @@ int main(int argc, char** argv) {
     xdg_toplevel_set_fullscreen(toplevel, nullptr);
     wl_surface_commit(surface);
     while (!c.configured && wl_display_dispatch(display) >= 0) {}
+    if (c.width <= 0) {
+        c.width = c.outputWidth;
+        c.height = c.outputHeight;
+    }
     if (!c.configured || c.width <= 0) return Fail("the compositor gave the window no size");
 
     const int width = compose ? kFrameW : c.width, height = compose ? kFrameH : c.height;
