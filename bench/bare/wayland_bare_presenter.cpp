@@ -139,15 +139,15 @@ bool MakeBuffers(wl_shm* shm, int width, int height, int bytesPerPixel, uint32_t
     return true;
 }
 
-// Half the pixel and half pure red, two RGB565 pixels per 32-bit word.
-void Tint(uint8_t* pixels, size_t bytes) {
+// Half the pixel and half pure red, two RGB565 pixels per 32-bit word (the
+// buffers are page-aligned); a loop the compiler turns into vector code, as
+// the program's own fill is. Kept out of main, which GCC compiles as code
+// run once (no vector loop there).
+__attribute__((noinline)) void Tint(uint8_t* pixels, size_t bytes) {
     constexpr uint32_t kHalfMask = 0x7BEF7BEF, kHalfRed = 0x78007800;
-    for (size_t i = 0; i + 4 <= bytes; i += 4) {
-        uint32_t word;
-        std::memcpy(&word, pixels + i, 4);
-        word = ((word >> 1) & kHalfMask) + kHalfRed;
-        std::memcpy(pixels + i, &word, 4);
-    }
+    auto* words = reinterpret_cast<uint32_t*>(pixels);
+    const size_t count = bytes / 4;
+    for (size_t i = 0; i < count; ++i) words[i] = ((words[i] >> 1) & kHalfMask) + kHalfRed;
 }
 
 } // namespace
