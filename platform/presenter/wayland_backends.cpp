@@ -159,7 +159,7 @@ std::unique_ptr<Backend> MakeWaylandScaledBackend(const ShowTarget& target, Back
         return nullptr;
     }
     // At the output's device pixels (kept for this back end's life).
-    const int scale = offer.outputScale;
+    const int scale = surface->OutputScale();
     const Canvas canvas{offer.xrgb8888 ? kXrgb8888 : kRgb565, target.width * scale, target.height * scale, true};
     if (!surface->PlaceWhole(offer.xrgb8888 ? FrameSurface::Format::Xrgb8888 : FrameSurface::Format::Rgb565,
                              canvas.width, canvas.height, scale, &making->whyNot)) {

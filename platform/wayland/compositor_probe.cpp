@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kAnswerMs = 1000;
 
-CompositorOffer Probe() {
+} // namespace
+
+CompositorOffer AskCompositor() {
     CompositorOffer offer;
     offer.socket = CompositorSocket();
     if (offer.socket.empty()) return offer;
@@ -21,7 +23,8 @@ CompositorOffer Probe() {
     if (!display) return offer;
     wl_event_queue* queue = wl_display_create_queue(display);
     Globals globals;
-    offer.answered = queue && BindGlobals(display, queue, &globals, kAnswerMs);
+    offer.answered = queue && BindGlobals(display, queue, &globals, kAnswerMs, WithOutputs::Yes);
+    offer.outputScale = globals.OutputScale();
     offer.seat = globals.seat;
     offer.shm = globals.shm != nullptr;
     offer.rgb565 = globals.rgb565;
@@ -33,8 +36,6 @@ CompositorOffer Probe() {
     wl_display_disconnect(display);
     return offer;
 }
-
-} // namespace
 
 std::string CompositorSocket() {
     // libwayland's own rule, checked here first so that it never complains
@@ -62,7 +63,7 @@ std::string CompositorOffer::WhyNot() const {
 }
 
 const CompositorOffer& ProbeCompositor() {
-    static const CompositorOffer offer = Probe();
+    static const CompositorOffer offer = AskCompositor();
     return offer;
 }
 

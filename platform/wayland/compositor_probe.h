@@ -17,6 +17,7 @@ struct CompositorOffer {
     bool rgb565 = false, xrgb8888 = false; // wl_shm formats offered
     bool viewporter = false;
     bool subcompositor = false;
+    int outputScale = 1; // the largest scale of its outputs
 
     bool CanServe() const { return answered && seat && shm && (rgb565 || xrgb8888); }
     // Why a compositor that answered cannot serve ("it offers no seat").
@@ -29,5 +30,7 @@ std::string CompositorSocket();
 // The compositor at CompositorSocket(), asked once per process (the answer
 // is kept); a compositor that does not answer within a second did not.
 const CompositorOffer& ProbeCompositor();
+// The compositor at CompositorSocket() asked anew, on a connection of its own.
+CompositorOffer AskCompositor();
 
 } // namespace platform::wayland

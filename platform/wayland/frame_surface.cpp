@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "platform/wayland/compositor_probe.h"
 #include "platform/wayland/shm_buffers.h"
 #include "platform/wayland/window_link.h"
 #include "viewporter-client-protocol.h"
@@ -48,7 +49,12 @@ FrameSurface::~FrameSurface() {
 
 BufferOffer FrameSurface::Offer() const {
     const Globals& g = link_->globals();
-    return BufferOffer{g.rgb565, g.xrgb8888, g.viewporter && g.subcompositor, g.OutputScale()};
+    return BufferOffer{g.rgb565, g.xrgb8888, g.viewporter && g.subcompositor};
+}
+
+int FrameSurface::OutputScale() const {
+    // Asked on a connection of our own (see BindGlobals).
+    return AskCompositor().outputScale;
 }
 
 bool FrameSurface::MakeBuffers(Format format, int width, int height, std::string* whyNot) {

@@ -26,7 +26,6 @@ class ShmBuffers;
 struct BufferOffer {
     bool rgb565 = false, xrgb8888 = false;
     bool scales = false; // wp_viewporter and subsurfaces
-    int outputScale = 1; // device pixels per surface unit of the output
 };
 
 class FrameSurface {
@@ -41,6 +40,9 @@ public:
     FrameSurface& operator=(const FrameSurface&) = delete;
 
     BufferOffer Offer() const;
+    // Device pixels per surface unit of the output (the largest, with
+    // several): what buffers of the window's own size need.
+    int OutputScale() const;
     // Buffers of bufferWidth x bufferHeight that the compositor scales into
     // the rectangle (x, y, width, height) of a window of windowWidth x
     // windowHeight (surface units), black around it. Needs Offer().scales.

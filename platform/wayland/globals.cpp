@@ -51,7 +51,7 @@ void Global(void* data, wl_registry* registry, uint32_t name, const char* interf
         g->activation = Bind<xdg_activation_v1>(registry, name, &xdg_activation_v1_interface, version, 1);
     } else if (std::strcmp(interface, wl_seat_interface.name) == 0) {
         g->seat = true;
-    } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
+    } else if (std::strcmp(interface, wl_output_interface.name) == 0 && g->bindOutputs) {
         // Version 2 brings the scale.
         auto* output = Bind<wl_output>(registry, name, &wl_output_interface, version, 2);
         g->outputs.push_back(Globals::Output{output, name, 1});
@@ -78,7 +78,8 @@ int Globals::OutputScale() const {
     return scale;
 }
 
-bool BindGlobals(wl_display* display, wl_event_queue* queue, Globals* globals, int timeoutMs) {
+bool BindGlobals(wl_display* display, wl_event_queue* queue, Globals* globals, int timeoutMs, WithOutputs outputs) {
+    globals->bindOutputs = outputs == WithOutputs::Yes;
     auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
     if (!wrapper) return false;
     wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);

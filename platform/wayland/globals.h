@@ -34,15 +34,21 @@ struct Globals {
         int scale;
     };
     std::vector<Output> outputs;
+    bool bindOutputs = false;
     // The largest scale of any output: the one a full-screen window's
     // buffers need on the output it covers, with one output.
     int OutputScale() const;
 };
 
 // Binds the globals through a registry made on `queue` and waits (at most
-// `timeoutMs` per round trip) until the shm formats and output scales are
-// in. False when the compositor did not answer in time.
-bool BindGlobals(wl_display* display, wl_event_queue* queue, Globals* globals, int timeoutMs);
+// `timeoutMs` per round trip) until the shm formats (and output scales) are
+// in. False when the compositor did not answer in time. Outputs are bound
+// only on a connection of our own: on SDL's, the compositor would name our
+// outputs in its surface's enter and leave events, which SDL 2.26 takes for
+// its own (and crashes on once ours are gone).
+enum class WithOutputs { No, Yes };
+bool BindGlobals(wl_display* display, wl_event_queue* queue, Globals* globals, int timeoutMs,
+                 WithOutputs outputs = WithOutputs::No);
 // Destroys what BindGlobals made.
 void ReleaseGlobals(Globals* globals);
 

@@ -216,6 +216,20 @@ TEST_F(WaylandTest, AKeyEndsItAndAltDoesNot) {
     EXPECT_EQ(program->WaitExit(kHangGuardMs), std::optional<int>(0)) << program->ErrorOutput();
 }
 
+// Without its fonts it says so on stderr (SDL's boxes on Wayland need
+// zenity, which this desktop lacks) and runs on without its read-out.
+TEST_F(WaylandTest, AMissingFontIsSaidAndItRunsOn) {
+    for (const char* font : {"Em.T", "Cm.T"}) std::filesystem::remove(bin_.Join(font));
+    SwayServer sway;
+    QUORVEL_START_SWAY(sway, SwayShape{});
+    auto program = Start(sway, {"--seconds", "1", "--json"});
+    ASSERT_EQ(program->WaitExit(kHangGuardMs), std::optional<int>(0)) << program->ErrorOutput();
+    EXPECT_NE(program->ErrorOutput().find("Em not find"), std::string::npos) << program->ErrorOutput();
+    const nlohmann::json json = nlohmann::json::parse(program->Output(kHangGuardMs), nullptr, false);
+    ASSERT_TRUE(json.is_object());
+    EXPECT_GT(json.value("frames", 0), 0);
+}
+
 // The output changes size while it runs: the frame follows.
 TEST_F(WaylandTest, TheFrameFollowsTheOutputsNewSize) {
     SwayServer sway;
