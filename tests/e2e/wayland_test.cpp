@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 
@@ -97,6 +98,7 @@ protected:
         ASSERT_EQ(chmod(bin_.path().c_str(), 0755), 0);
         for (const char* file : {"quorvel", "Em.T", "Cm.T"})
             std::filesystem::copy_file(kBinDir + "/" + file, bin_.Join(file));
+        if (QUORVEL_SANITIZED) std::filesystem::copy_file(QUORVEL_LSAN_WAYLAND, bin_.Join("lsan.supp"));
         em_ = e2e::ReadFile(kBinDir + "/Em.T");
         ASSERT_EQ(em_.size(), 1152u);
     }
@@ -105,6 +107,13 @@ protected:
                                         const std::vector<std::string>& env = {}, const std::string& display = "") {
         std::vector<std::string> all = sway.ClientEnv();
         all.push_back("SDL_RENDER_VSYNC=0");
+        if (QUORVEL_SANITIZED) {
+            // SDL's Wayland driver leaks (see lsan_wayland.supp); full stacks
+            // let the suppressions see SDL under the libraries it loads.
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            all.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":fast_unwind_on_malloc=0");
+            all.push_back("LSAN_OPTIONS=suppressions=" + bin_.Join("lsan.supp") + ":print_suppressions=0");
+        }
         all.insert(all.end(), env.begin(), env.end());
         return std::make_unique<e2e::Program>(bin_.path(), display, all, "", arguments, sway.AsDesktopUser());
     }
