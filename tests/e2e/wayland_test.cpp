@@ -271,6 +271,31 @@ TEST_F(WaylandTest, ASecondStartAsksTheFirstForward) {
     })) << workspaces;
 }
 
+// The lock is keyed by the compositor's socket, whatever name reaches it:
+// a start on the same compositor by its socket's path leaves, one on another
+// compositor runs (both with the first's runtime folder, where the lock is).
+TEST_F(WaylandTest, OneInstancePerCompositorUnderAnyOfItsNames) {
+    SwayServer first, other;
+    QUORVEL_START_SWAY(first, SwayShape{});
+    QUORVEL_START_SWAY(other, SwayShape{});
+    auto running = Start(first);
+    ASSERT_TRUE(WaitShown(first, *running)) << running->ErrorOutput();
+    const struct {
+        const char* name;
+        std::string display;
+        bool runs;
+    } cases[] = {{"the same compositor by its path", first.socket(), false},
+                 {"another compositor", other.socket(), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto second = Start(first, {"--seconds", "1"}, {"WAYLAND_DISPLAY=" + c.display});
+        ASSERT_EQ(second->WaitExit(kHangGuardMs), std::optional<int>(0)) << second->ErrorOutput();
+        // Only a run prints its summary.
+        EXPECT_EQ(second->Output(kHangGuardMs).find(" frames in ") != std::string::npos, c.runs);
+    }
+    EXPECT_TRUE(running->Running());
+}
+
 // The compositor dies under it: the program ends at once with 1 and says
 // why, instead of composing frames for nobody.
 TEST_F(WaylandTest, ACompositorThatDiesEndsItWithOne) {
