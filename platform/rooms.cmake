@@ -5,6 +5,8 @@
 set(ROOMS
     scaler          # the software scaler, on memory
     messages        # the message FIFO
+    wayland         # libwayland: the compositor's probe, our buffers and surfaces
+    window_system   # which window system SDL's video runs on
     posix           # lock, clock, signals, processes
     run             # the run's figures, record and end
     gdi             # device contexts and bitmaps

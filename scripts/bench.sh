@@ -9,10 +9,12 @@
 # and at its own 1024x768).
 #   scripts/bench.sh --ceiling [runs] [--seconds S] [--screen WxHxD]...
 # instead sets the program's rate against the X server's own ceiling on
-# each screen (scripts/lib/ceiling.sh).
+# each screen, and against a Wayland compositor's on a headless sway
+# (scripts/lib/ceiling.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/xserver.sh
+. scripts/lib/sway.sh
 scripts/install-deps.sh
 if [ "${1:-}" = --ceiling ]; then
     shift

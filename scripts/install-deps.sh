@@ -13,6 +13,7 @@ packages=(
     nlohmann-json3-dev
     lintian appstream python3-debian
     gnuplot-nox jq
+    libwayland-dev wayland-protocols sway grim wtype xwayland
 )
 missing=()
 for p in "${packages[@]}"; do

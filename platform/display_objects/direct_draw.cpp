@@ -15,6 +15,7 @@
 #include "platform/display_objects/display_objects.h"
 #include "platform/sdl/native_surface.h"
 #include "platform/sdl/video.h"
+#include "platform/window_system/video_driver.h"
 #include "platform/sdl/window_format.h"
 #include "platform/sdl/window_table.h"
 #include "platform/x11/own_window.h"
@@ -73,11 +74,11 @@ std::string DescriptorsRanOut() {
 std::string DisplayNameForReport(SDL_Window* window) {
     if (window && platform::NativeSurfaceOf(window).system == platform::WindowSystem::X11)
         return platform::XDisplayNameOf(window);
-    const char* driver = platform::VideoStarted() ? SDL_GetCurrentVideoDriver() : nullptr;
-    const bool wayland = driver && std::strcmp(driver, "wayland") == 0;
-    const char* variable = std::getenv(wayland ? "WAYLAND_DISPLAY" : "DISPLAY");
-    if (variable && *variable) return variable;
-    return wayland ? "wayland-0" : "(DISPLAY is not set)";
+    // Where the program runs on Wayland: the compositor's socket.
+    const std::string& socket = platform::ChooseVideoDriver().waylandSocket;
+    if (!socket.empty()) return socket;
+    const char* variable = std::getenv("DISPLAY");
+    return variable && *variable ? variable : "(DISPLAY is not set)";
 }
 
 } // namespace
@@ -237,6 +238,7 @@ bool DisplayObject::WaitForWindow() {
 bool DisplayObject::Present(const void* pixels, int pitch, int width, int height, bool rgb565) {
     const bool shown = presenter_ && presenter_->Present(pixels, pitch, width, height, rgb565);
     if (shown) run::FrameShown(*this);
+    else run::FrameNotShown(*this);
     if (cover_) cover_->Keep();
     return shown;
 }

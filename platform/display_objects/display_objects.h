@@ -104,6 +104,7 @@ public:
     void Forget(Surface* surface);
     // The presenter's back end that took the last flip ("none" before).
     const char* PresenterName() const override { return presenter_ ? presenter_->BackendName() : "none"; }
+    std::string PresenterTrouble() const override { return presenter_ ? presenter_->Trouble() : std::string(); }
     bool IsWindowMemory(const void* memory) const;
 
     // For the run's summary: the screen as the window covers it, its size

@@ -22,6 +22,8 @@ constexpr int kExitUsage = 2;
 // What the program had to say could not be written (a full disk, a closed
 // pipe's reader is SIGPIPE's): as the standard tools do.
 constexpr int kExitWriteFailed = 1;
+// The program ran but showed nothing.
+constexpr int kExitNothingShown = 1;
 
 // The answer to --help or --version on stdout; 0, or 1 with the reason on
 // stderr when it could not be written.
@@ -69,6 +71,11 @@ int main(int argc, char** argv) {
         if (platform::run::WriteSummary() == platform::run::Written::Failed) {
             platform::run::SayWriteFailed("the summary");
             result = kExitWriteFailed;
+        } else if (const auto nothing = platform::run::NothingShown()) {
+            // A run that never got a frame onto the screen did not do its
+            // job, however it ended.
+            std::fprintf(stderr, "quorvel: no frame reached the screen: %s\n", nothing->c_str());
+            result = kExitNothingShown;
         }
     }
     // The system would take the windows away with the process; SDL is told

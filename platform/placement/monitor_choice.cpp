@@ -1,6 +1,7 @@
 #include "platform/placement/monitor_choice.h"
 
 #include "platform/sdl/video.h"
+#include "platform/window_system/video_driver.h"
 #include "platform/win32_api.h"
 
 namespace platform {
@@ -26,6 +27,14 @@ bool SdlMonitors(std::vector<MonitorRect>* monitors, bool* hasPointer, int* poin
 
 bool ListMonitors(SDL_Window* window, std::vector<MonitorRect>* monitors, bool* hasPointer, int* pointerX,
                   int* pointerY, bool* fromRandr) {
+    if (!ChooseVideoDriver().waylandSocket.empty()) {
+        // On Wayland: SDL's outputs, and no pointer position (a client only
+        // learns it over its own surfaces; SDL's global one is a guess).
+        *fromRandr = false;
+        const bool any = SdlMonitors(monitors, hasPointer, pointerX, pointerY);
+        *hasPointer = false;
+        return any;
+    }
     *fromRandr = window ? XMonitorsOf(window, monitors, pointerX, pointerY, hasPointer)
                         : XMonitorsOfDefaultDisplay(monitors, pointerX, pointerY, hasPointer);
     return *fromRandr || SdlMonitors(monitors, hasPointer, pointerX, pointerY);

@@ -31,6 +31,15 @@ SDL_Rect ScreenCover::WindowRect() const {
 
 void ScreenCover::Take() {
     native_ = NativeSurfaceOf(window_);
+    if (native_.system == WindowSystem::Wayland) {
+        // A client cannot place itself there: the compositor puts a
+        // full-screen toplevel on an output of its choice (the focused one)
+        // and says its size. SDL's desktop mode asks for just that; its other
+        // modes (and its high-DPI flag) would put a viewport of SDL's own on
+        // the surface that our buffers' viewport then collides with.
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
     WatchScreenChanges(window_);
     screenChanges_ = ScreenChanges();
     SDL_Rect bounds{};
@@ -77,6 +86,7 @@ void ScreenCover::Place(const SDL_Rect& bounds) {
 }
 
 void ScreenCover::Keep() {
+    if (native_.system == WindowSystem::Wayland) return; // the compositor keeps it there
     if (ScreenChanges() != screenChanges_) {
         // The screen changed (its size, its monitors): the monitor is chosen
         // again and covered anew, whether a window manager follows or not.

@@ -1,5 +1,7 @@
-// Keeps a window over exactly one monitor (chosen at the start and again
-// whenever the screen changes, see monitor_choice.h), without SDL's full-screen state (which warps the
+// On Wayland, asks the compositor for the full-screen state (it picks the
+// output). On X11, keeps a window over exactly one monitor (chosen at the
+// start and again whenever the screen changes, see monitor_choice.h), without
+// SDL's full-screen state (which warps the
 // pointer whenever it changes). Checked after every frame from what SDL
 // already knows of the window, so that a window manager or a window that SDL
 // makes anew cannot leave it elsewhere.

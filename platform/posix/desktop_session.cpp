@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/window_system/video_driver.h"
+
 namespace platform {
 
 std::string NormaliseDisplayName(const char* display) {
@@ -21,6 +23,10 @@ std::string NormaliseDisplayName(const char* display) {
 }
 
 std::string DesktopSessionName() {
+    // On Wayland the compositor's socket is the desktop, whatever DISPLAY
+    // names (its XWayland, say).
+    const std::string& socket = ChooseVideoDriver().waylandSocket;
+    if (!socket.empty()) return "wayland" + NormaliseDisplayName(socket.c_str());
     const char* x = std::getenv("DISPLAY");
     if (x && *x) return NormaliseDisplayName(x);
     return NormaliseDisplayName(std::getenv("WAYLAND_DISPLAY"));

@@ -19,6 +19,10 @@ using On = BackendEntry::On;
 const BackendEntry kProgramBackends[] = {
     {"direct", On::X11, true, MakeShmDirectBackend},
     {"scaled", On::X11, true, MakeShmScaledBackend},
+    // Before SDL's renderer, which would take any Wayland window.
+    {"wayland", On::Wayland, true, MakeWaylandBackend},
+    {"wayland-xrgb8888", On::Wayland, true, MakeWaylandXrgbBackend},
+    {"wayland-scaled", On::Wayland, true, MakeWaylandScaledBackend},
     {"renderer", On::AnySystem, true, MakeRendererBackend},
     {"sdl-surface", On::AnySystem, true, MakeSdlSurfaceBackend},
     // Frames kept in memory and shown nowhere: for measuring the program

@@ -41,6 +41,9 @@ BackendTable ProgramBackends();
 // The makers in the program's table.
 std::unique_ptr<Backend> MakeShmDirectBackend(const ShowTarget& target, BackendMaking* making);
 std::unique_ptr<Backend> MakeShmScaledBackend(const ShowTarget& target, BackendMaking* making);
+std::unique_ptr<Backend> MakeWaylandBackend(const ShowTarget& target, BackendMaking* making);
+std::unique_ptr<Backend> MakeWaylandXrgbBackend(const ShowTarget& target, BackendMaking* making);
+std::unique_ptr<Backend> MakeWaylandScaledBackend(const ShowTarget& target, BackendMaking* making);
 std::unique_ptr<Backend> MakeRendererBackend(const ShowTarget& target, BackendMaking* making);
 std::unique_ptr<Backend> MakeSdlSurfaceBackend(const ShowTarget& target, BackendMaking* making);
 std::unique_ptr<Backend> MakeMemoryBackend(const ShowTarget& target, BackendMaking* making);

@@ -105,6 +105,7 @@ void Presenter::Pick(const ShowTarget& target, const void* keepFor) {
 }
 
 void Presenter::SayOnce(const std::string& text) {
+    trouble_ = text;
     if (said_.insert(text).second) setup_.say(text);
 }
 

@@ -55,6 +55,8 @@ public:
     void Repaint();
     // Drops the back end, before the window it shows on goes.
     void Drop();
+    // The last line it said; empty while all went well.
+    const std::string& Trouble() const { return trouble_; }
 
 private:
     // The back end for the target, picked again where it changed.
@@ -79,6 +81,7 @@ private:
     bool nothingServes_ = false;
     std::set<std::string> said_;   // each line once
     int failedInARow_ = 0;
+    std::string trouble_;
 };
 
 } // namespace platform

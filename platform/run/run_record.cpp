@@ -28,6 +28,8 @@ struct Record {
     uint32_t screenChanges = 0;        // the changes of screen the record has followed
     uint32_t changeSeenMs = 0;         // when one not followed yet was first seen; 0: none
     const char* presenter = "none";
+    bool frameRefused = false;
+    std::string refusal; // what the presenter said of it
 };
 
 Record g_record;
@@ -103,6 +105,20 @@ std::optional<uint64_t> MsLeftOfRun() {
     if (g_record.ended || g_record.timedEndSent) return 0;
     const uint64_t elapsed = g_record.counts.elapsedMs + static_cast<uint32_t>(GetTickCount() - g_record.counts.lastMs);
     return elapsed >= g_record.limitMs ? 0 : g_record.limitMs - elapsed;
+}
+
+void FrameNotShown(const ShownDisplay& display) {
+    g_record.frameRefused = true;
+    const std::string trouble = display.PresenterTrouble();
+    if (!trouble.empty()) g_record.refusal = trouble;
+}
+
+std::optional<std::string> NothingShown() {
+    if (!g_record.taken || g_record.frameShown || !(g_record.frameRefused || g_record.timedEndSent))
+        return std::nullopt;
+    if (!g_record.refusal.empty()) return g_record.refusal;
+    if (g_record.frameRefused) return std::string("the presenter could not show a frame (") + g_record.presenter + ")";
+    return std::string("no frame was composed before the time was up (the window was never shown)");
 }
 
 bool TakeTimedEnd() {

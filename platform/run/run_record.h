@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/run/run_summary.h"
 
@@ -23,6 +24,8 @@ public:
     virtual const char* PresenterName() const = 0;
     // How many times the window system has said the screen changed so far.
     virtual uint32_t ScreenChanges() const = 0;
+    // The presenter's last line on stderr (why it fell back or failed).
+    virtual std::string PresenterTrouble() const = 0;
 
 protected:
     ~ShownDisplay() = default;
@@ -42,6 +45,12 @@ void FrameShown(const ShownDisplay& display);
 // Milliseconds left until the time limit ends the run (0 once it has, or
 // the end was decided); none without a limit or before the display is taken.
 std::optional<uint64_t> MsLeftOfRun();
+// A frame the presenter could not show.
+void FrameNotShown(const ShownDisplay& display);
+// Why the run showed nothing, where it tried to show frames (or ran to its
+// time limit) and none reached the screen; none where a frame did, or where
+// the run was ended before its first frame was composed.
+std::optional<std::string> NothingShown();
 // True once, when the time limit has passed; the message pump then closes
 // the windows as it does for a caught signal.
 bool TakeTimedEnd();

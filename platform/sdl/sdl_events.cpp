@@ -2,13 +2,19 @@
 
 #include <SDL.h>
 
+#include <cerrno> // program_invocation_short_name
+#include <cstdio>
+#include <string>
+
 #include "platform/messages/message_queue.h"
 #include "platform/posix/close_signals.h"
+#include "platform/posix/peer_windows.h"
 #include "platform/run/run_end.h"
 #include "platform/run/run_record.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/video.h"
 #include "platform/sdl/window_table.h"
+#include "platform/wayland/connection_watch.h"
 #include "platform/x11/screen_changes.h"
 
 namespace {
@@ -51,6 +57,21 @@ void Translate(const SDL_Event& event) {
     }
 }
 
+// The program ends with 1 and the reason when its compositor has gone:
+// nothing it composes can be shown any more. SDL's own quit event for it
+// would end the run as a close does, with 0: it is dropped.
+void EndWhereTheCompositorWent() {
+    static bool ended = false;
+    if (ended) return;
+    const std::string lost = platform::wayland::ConnectionLost();
+    if (lost.empty()) return;
+    ended = true;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, lost.c_str());
+    std::fflush(stderr);
+    PostQuitMessage(1);
+}
+
 } // namespace
 
 namespace platform {
@@ -67,10 +88,17 @@ void PumpEvents() {
         if (now != lastPump) {
             SDL_PumpEvents();
             lastPump = now;
+            EndWhereTheCompositorWent();
         }
         SDL_Event event;
         while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Translate(event);
     }
+    // Another start of the program asked for our window (on Wayland): the
+    // compositor is asked to bring it forward (SDL asks through
+    // xdg-activation; the compositor decides what that means).
+    if (TakeForwardRequest())
+        for (HWND hwnd : OwnWindowHandles())
+            if (Window* window = OwnWindow(hwnd); window && window->sdl) SDL_RaiseWindow(window->sdl);
     // A timed end closes the windows as a caught signal does.
     if (TakeCloseSignal() || run::TakeTimedEnd()) SendCloseTo(OwnWindowHandles());
 }

@@ -2,13 +2,18 @@
 
 #include <SDL.h>
 
+#include <cerrno> // program_invocation_short_name
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/posix/close_signals.h"
 #include "platform/sdl/cursor.h"
+#include "platform/window_system/video_driver.h"
+#include "platform/sdl/window_look.h"
 #include "platform/sdl/window_table.h"
+#include "platform/wayland/connection_watch.h"
 #include "platform/x11/foreign_window.h"
 #include "platform/x11/lost_server.h"
 
@@ -35,6 +40,12 @@ bool EnsureVideo() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Mesa's shader cache would otherwise land in the user's home folder.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    const VideoDriverChoice& choice = ChooseVideoDriver();
+    if (!choice.note.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, choice.note.c_str());
+        std::fflush(stderr);
+    }
+    if (!choice.hint.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.hint.c_str());
     SDL_ClearError();
     const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     // What SDL said while it looked for a screen, before later calls
@@ -77,6 +88,7 @@ void SetWindowClassName(const char* className) {
 void ShutdownVideo() {
     DestroyAllWindowsSilently();
     CloseForeignConnection();
+    wayland::ForgetConnection();
     if (g_started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     g_started = false;
 }

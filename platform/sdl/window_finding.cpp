@@ -3,8 +3,16 @@
 #include <SDL.h>
 #include <strings.h>
 
+#include "platform/posix/peer_windows.h"
+#include "platform/window_system/video_driver.h"
 #include "platform/sdl/window_table.h"
 #include "platform/x11/foreign_window.h"
+
+namespace {
+
+bool OnWayland() { return !platform::ChooseVideoDriver().waylandSocket.empty(); }
+
+} // namespace
 
 HWND FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName) {
     if (!lpClassName) return nullptr;
@@ -14,12 +22,20 @@ HWND FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName) {
         if (lpWindowName && window->title != lpWindowName) continue;
         return hwnd;
     }
+    // On Wayland no client sees another's windows: another process of ours
+    // has marked its own.
+    if (OnWayland()) {
+        const pid_t peer = platform::FindPeerWindow(lpClassName);
+        return peer ? platform::ForeignHandle(static_cast<unsigned long>(peer)) : nullptr;
+    }
     return platform::FindForeignWindow(lpClassName, lpWindowName);
 }
 
 BOOL IsIconic(HWND hWnd) {
     if (platform::Window* window = platform::OwnWindow(hWnd))
         return window->sdl && (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_MINIMIZED) ? TRUE : FALSE;
+    // A compositor does not tell one client of another's state.
+    if (OnWayland()) return FALSE;
     return platform::IsForeignWindowIconic(hWnd);
 }
 
@@ -28,6 +44,8 @@ BOOL BringWindowToTop(HWND hWnd) {
         if (window->sdl) SDL_RaiseWindow(window->sdl);
         return TRUE;
     }
+    if (OnWayland())
+        return platform::AskPeerForward(static_cast<pid_t>(platform::ForeignWindowId(hWnd))) ? TRUE : FALSE;
     return platform::RaiseForeignWindow(hWnd);
 }
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/posix/peer_windows.h"
+#include "platform/window_system/video_driver.h"
 #include "platform/posix/last_error.h"
 #include "platform/sdl/video.h"
 #include "platform/sdl/window_look.h"
@@ -80,6 +82,8 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, D
         platform::ApplyClassBrush(*window);
         // No text input: the program reads key presses only.
         SDL_StopTextInput();
+        // Another process of ours can find it only through this mark there.
+        if (!platform::ChooseVideoDriver().waylandSocket.empty()) platform::MarkPeerWindow(window->className.c_str());
     }
     platform::AddWindow(window);
     HWND hwnd = platform::HandleOf(window);

@@ -24,9 +24,15 @@
 # rate): on a busy machine the rates follow the scheduler, the CPU times far
 # less.
 
-# The screens measured, and whether openbox manages the window there.
+# On Wayland (a headless sway, scripts/lib/sway.sh) the ceiling is the bare
+# Wayland presenter doing the frame's composition work into 640x480 RGB565
+# buffers that the compositor scales (--mode compose): the program's own
+# "wayland" back end with nothing of the program around it.
+
+# The screens measured, and whether openbox manages the window there (or
+# the output of a Wayland compositor).
 ceiling_screens=("640x480x16 nowm" "1024x768x24 openbox" "1366x768x24 openbox" "1280x800x24 openbox"
-    "1920x1080x24 openbox" "2560x1440x24 openbox")
+    "1920x1080x24 openbox" "2560x1440x24 openbox" "640x480 wayland" "1024x768 wayland")
 
 ceiling_median() { # numbers on stdin, one a line
     sort -g | awk '{v[NR] = $1} END {if (NR == 0) print "?"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'
@@ -42,6 +48,7 @@ ceiling_stop() {
     [ -n "${OPENBOX_PID:-}" ] && kill "$OPENBOX_PID" 2>/dev/null && wait "$OPENBOX_PID" 2>/dev/null
     OPENBOX_PID=""
     stop_xserver
+    stop_sway
 }
 
 # Whether the program in folder $1 prints its own summary (asked without a
@@ -62,11 +69,18 @@ ceiling_field() { sed -n "s/.*\"$1\": *\([0-9.e+-]*\).*/\1/p" <<<"$2"; }
 # bare_client and bare_server (CPU time per put, µs, of it and of the server).
 ceiling_bare() {
     local before json
-    before=$(ceiling_ticks "$XSERVER_PID")
+    before=$(ceiling_ticks "$ceiling_server")
+    if [ -n "${SWAY_PID:-}" ]; then
+        json=$("${SWAY_AS[@]}" env $(sway_env) "$ceiling_copies/quorvel_wayland_bare_presenter" --seconds "$1" --mode compose)
+        bare_rate=$(ceiling_field commits_per_second "$json")
+        bare_client=$(ceiling_field cpu_us_per_commit "$json")
+        bare_server=$(ceiling_per_frame $(($(ceiling_ticks "$ceiling_server") - before)) "$(ceiling_field all_commits "$json")")
+        return
+    fi
     json=$("$ceiling_presenter" --seconds "$1" ${ceiling_same_work:+--same-work})
     bare_rate=$(ceiling_field puts_per_second "$json")
     bare_client=$(ceiling_field cpu_us_per_put "$json")
-    bare_server=$(ceiling_per_frame $(($(ceiling_ticks "$XSERVER_PID") - before)) "$(ceiling_field all_puts "$json")")
+    bare_server=$(ceiling_per_frame $(($(ceiling_ticks "$ceiling_server") - before)) "$(ceiling_field all_puts "$json")")
 }
 
 # The program in folder $1 for $2 seconds: sets program_rate (frames per
@@ -75,21 +89,31 @@ ceiling_bare() {
 ceiling_program() {
     local bin=$1 seconds=$2 pid frames=0 ticks0 serverTicks0 samples=() number json
     program_rate="" program_client="?" program_server="?"
+    if [ -n "${SWAY_PID:-}" ]; then
+        # Run as the compositor's user, from a copy that user may read.
+        bin=$ceiling_copies/$(basename "$(dirname "$bin")")-$(basename "$bin")
+    fi
     if ceiling_has_json "$bin"; then
-        serverTicks0=$(ceiling_ticks "$XSERVER_PID")
-        json=$(cd "$bin" && XDG_RUNTIME_DIR=$ceiling_runtime SDL_RENDER_VSYNC=0 \
-            timeout $((${seconds%.*} + 60)) ./quorvel --seconds "$seconds" --json)
+        serverTicks0=$(ceiling_ticks "$ceiling_server")
+        if [ -n "${SWAY_PID:-}" ]; then
+            json=$(cd "$bin" && "${SWAY_AS[@]}" env $(sway_env) SDL_RENDER_VSYNC=0 \
+                timeout $((${seconds%.*} + 60)) ./quorvel --seconds "$seconds" --json)
+        else
+            json=$(cd "$bin" && XDG_RUNTIME_DIR=$ceiling_runtime SDL_RENDER_VSYNC=0 \
+                timeout $((${seconds%.*} + 60)) ./quorvel --seconds "$seconds" --json)
+        fi
         program_rate=$(ceiling_field fps_mean "$json")
         program_client=$(awk -v ms="$(ceiling_field cpu_ms_per_frame "$json")" 'BEGIN {printf "%.1f", ms * 1000}')
-        program_server=$(ceiling_per_frame $(($(ceiling_ticks "$XSERVER_PID") - serverTicks0)) \
+        program_server=$(ceiling_per_frame $(($(ceiling_ticks "$ceiling_server") - serverTicks0)) \
             "$(ceiling_field frames "$json")")
         return
     fi
+    [ -n "${SWAY_PID:-}" ] && return # no read-out probe on Wayland
     (cd "$bin" && XDG_RUNTIME_DIR=$ceiling_runtime SDL_RENDER_VSYNC=0 exec ./quorvel) &
     pid=$!
     if "$ceiling_probe" --wait-frame "$DISPLAY"; then
         sleep 1 # the read-out counts the last whole second
-        ticks0=$(ceiling_ticks "$pid") serverTicks0=$(ceiling_ticks "$XSERVER_PID")
+        ticks0=$(ceiling_ticks "$pid") serverTicks0=$(ceiling_ticks "$ceiling_server")
         for _ in $(seq "${seconds%.*}"); do
             sleep 1
             number=$("$ceiling_probe" "$DISPLAY" "$bin/Em.T" || true)
@@ -98,7 +122,7 @@ ceiling_program() {
             frames=$((frames + number))
         done
         program_client=$(ceiling_per_frame $(($(ceiling_ticks "$pid") - ticks0)) "$frames")
-        program_server=$(ceiling_per_frame $(($(ceiling_ticks "$XSERVER_PID") - serverTicks0)) "$frames")
+        program_server=$(ceiling_per_frame $(($(ceiling_ticks "$ceiling_server") - serverTicks0)) "$frames")
     fi
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
@@ -137,7 +161,8 @@ ceiling_main() {
 
     # Everything measured is built here, in the benchmarks' own build.
     cmake --preset bench >/dev/null
-    cmake --build --preset bench -j 2 --target quorvel quorvel_fonts quorvel_bare_presenter readout_probe >/dev/null
+    cmake --build --preset bench -j 2 --target quorvel quorvel_fonts quorvel_bare_presenter \
+        quorvel_wayland_bare_presenter readout_probe >/dev/null
     ceiling_presenter=$PWD/build/bench/bench/bare/quorvel_bare_presenter
     ceiling_probe=$PWD/build/bench/bench/readout/readout_probe
     local bins=("$PWD/build/bench/bin") names=("program")
@@ -152,7 +177,15 @@ ceiling_main() {
     # Built at the usual niceness; everything started from here on inherits this one.
     [ -n "$niceness" ] && renice -n "$niceness" -p $$ >/dev/null
     ceiling_runtime=$(mktemp -d /tmp/quorvel-ceiling-XXXXXX)
-    trap 'ceiling_stop; rm -rf "$ceiling_runtime"' EXIT
+    # Copies of the programs that a compositor's user (nobody, under root)
+    # may read, wherever the build trees lie.
+    ceiling_copies=$(mktemp -d /tmp/quorvel-ceiling-bin-XXXXXX)
+    cp build/bench/bench/bare/quorvel_wayland_bare_presenter "$ceiling_copies/"
+    for bin in "${bins[@]}"; do
+        cp -r "$bin" "$ceiling_copies/$(basename "$(dirname "$bin")")-$(basename "$bin")"
+    done
+    chmod -R a+rX "$ceiling_copies"
+    trap 'ceiling_stop; rm -rf "$ceiling_runtime" "$ceiling_copies"' EXIT
     echo "$runs pairs of $seconds s per screen at niceness $(nice); $(nproc) cores; load average with each pair"
     [ -n "$ceiling_same_work" ] && echo "the ceiling does the frame's own work before each image (--same-work)"
 
@@ -164,8 +197,15 @@ ceiling_main() {
         # Per program: its rates, ratios and CPU ratios, one a line.
         local ceilings=() loads=() rateLists=() ratioLists=() cpuLists=() rates=() clients=() servers=()
         [ "$wm" = openbox ] && label="$screen openbox"
-        start_xserver "$screen" || return 1
-        export DISPLAY=$XSERVER_DISPLAY
+        if [ "$wm" = wayland ]; then
+            label="$screen wayland"
+            start_sway "$screen" || return 1
+            ceiling_server=$SWAY_PID
+        else
+            start_xserver "$screen" || return 1
+            ceiling_server=$XSERVER_PID
+            export DISPLAY=$XSERVER_DISPLAY
+        fi
         [ "$wm" = openbox ] && start_openbox
         for run in $(seq "$runs"); do
             load=$(ceiling_load)
@@ -210,6 +250,6 @@ ceiling_main() {
         summary+=("$line; medians of ${#ceilings[@]} pairs, load $(printf '%s\n' "${loads[@]}" | ceiling_range)")
     done
     echo
-    echo "== The program against the X server's ceiling (ratio: of the rates; CPU ratio: of the CPU time per frame)"
+    echo "== The program against the display server's ceiling (ratio: of the rates; CPU ratio: of the CPU time per frame)"
     printf '%s\n' "${summary[@]}"
 }

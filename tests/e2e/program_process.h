@@ -17,10 +17,11 @@ public:
     // An empty `display` starts it with no DISPLAY at all; an empty
     // `workDir` starts it in `binDir`; `arguments` follow the program's name.
     // `redirection` is a shell's ("2>&-", ">/dev/full") applied as the
-    // program starts.
+    // program starts; `launcher` comes before it (setpriv, to run it as
+    // another user).
     Program(const std::string& binDir, const std::string& display, const std::vector<std::string>& extraEnv = {},
             const std::string& workDir = "", const std::vector<std::string>& arguments = {},
-            const std::string& redirection = "");
+            const std::string& redirection = "", const std::vector<std::string>& launcher = {});
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

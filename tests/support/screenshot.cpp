@@ -1,5 +1,7 @@
 #include "tests/support/screenshot.h"
 
+#include <cstdio>
+
 #include "tests/support/child_process.h"
 #include "tests/support/pixel_channels.h"
 #include "tests/support/wait_until.h"
@@ -77,6 +79,39 @@ bool Screenshot::Take(const std::string& display) {
     }
     if (data_.size() < offset_ + size_t(bytesPerLine) * height) {
         failure_ = "xwd's picture is cut short";
+        return false;
+    }
+    return true;
+}
+
+bool Screenshot::TakeWayland(const std::vector<std::string>& clientEnv) {
+    failure_.clear();
+    if (!ProgramExists("grim")) {
+        failure_ = "grim is not installed (Debian package grim)";
+        return false;
+    }
+    if (RunCommand({"grim", "-t", "ppm", "-"}, clientEnv, kHangGuardMs, &data_) != 0) {
+        failure_ = "grim failed";
+        return false;
+    }
+    // "P6 <width> <height> 255" and one whitespace, then RGB bytes.
+    unsigned w = 0, h = 0, max = 0;
+    int headerEnd = 0;
+    if (std::sscanf(data_.c_str(), "P6 %u %u %u%n", &w, &h, &max, &headerEnd) != 3 || max != 255) {
+        failure_ = "grim wrote no 8-bit PPM picture";
+        return false;
+    }
+    width = w;
+    height = h;
+    bitsPerPixel = 24;
+    bytesPerLine = 3 * w;
+    lsbFirst = false; // red first: read as 0xRRGGBB
+    redMask = 0xFF0000;
+    greenMask = 0x00FF00;
+    blueMask = 0x0000FF;
+    offset_ = static_cast<size_t>(headerEnd) + 1;
+    if (data_.size() < offset_ + size_t(bytesPerLine) * height) {
+        failure_ = "grim's picture is cut short";
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
-// A screenshot of a whole X screen, taken with xwd. The pixel size, row
+// A screenshot of a whole X screen, taken with xwd (or of a Wayland
+// compositor's output, taken with grim). The pixel size, row
 // length, byte order and channel masks come from xwd's header, never from
 // assumptions: on a 16-bit screen the raw values are the screen's own words.
 #pragma once
@@ -18,6 +19,9 @@ public:
     // Takes it on the X display (":N"); false with failure() set when xwd is
     // missing, failed, or wrote something that is not a whole picture.
     bool Take(const std::string& display);
+    // Takes a Wayland compositor's output with grim (PPM: 0xRRGGBB values),
+    // the client environment (XDG_RUNTIME_DIR, WAYLAND_DISPLAY) given.
+    bool TakeWayland(const std::vector<std::string>& clientEnv);
     const std::string& failure() const { return failure_; }
 
     // The raw pixel value at (x, y), in the screen's own layout.

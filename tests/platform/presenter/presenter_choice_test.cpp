@@ -357,3 +357,30 @@ TEST_F(PresenterChoice, ScaledFramesGetTheBarsOncePerBuffer) {
 }
 
 } // namespace
+
+namespace {
+
+// The program's own table, by default: on Wayland our own buffers before
+// SDL's renderer (which would take any Wayland window, and SDL's window
+// surface there needs GL); on X11 none of the Wayland ones, and the other
+// way round.
+TEST(ProgramBackendOrder, EachWindowSystemTriesItsOwnFirst) {
+    const struct {
+        WindowSystem system;
+        std::vector<std::string> order;
+    } cases[] = {
+        {WindowSystem::X11, {"direct", "scaled", "renderer", "sdl-surface"}},
+        {WindowSystem::Wayland, {"wayland", "wayland-xrgb8888", "wayland-scaled", "renderer", "sdl-surface"}},
+        {WindowSystem::Other, {"renderer", "sdl-surface"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(platform::WindowSystemName(c.system));
+        std::vector<std::string> unknown, order;
+        for (const platform::BackendToTry& b : platform::BackendsToTry(platform::ProgramBackends(), "", c.system, &unknown))
+            order.push_back(b.entry->name);
+        EXPECT_EQ(order, c.order);
+        EXPECT_TRUE(unknown.empty());
+    }
+}
+
+} // namespace

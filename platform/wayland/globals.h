@@ -1,0 +1,55 @@
+// The compositor's globals the program uses, bound on a queue of ours: what
+// the probe looks at before SDL starts, and what our buffers on SDL's
+// connection are made from.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct wl_display;
+struct wl_event_queue;
+struct wl_registry;
+struct wl_compositor;
+struct wl_subcompositor;
+struct wl_shm;
+struct wl_output;
+struct wp_viewporter;
+struct xdg_activation_v1;
+
+namespace platform::wayland {
+
+struct Globals {
+    wl_registry* registry = nullptr;
+    wl_compositor* compositor = nullptr;
+    wl_subcompositor* subcompositor = nullptr;
+    wl_shm* shm = nullptr;
+    wp_viewporter* viewporter = nullptr;
+    xdg_activation_v1* activation = nullptr;
+    bool seat = false; // announced; SDL binds it, we need not
+    // wl_shm formats offered, of those the frame can be written in.
+    bool rgb565 = false, xrgb8888 = false;
+    struct Output {
+        wl_output* output;
+        uint32_t name;
+        int scale;
+    };
+    std::vector<Output> outputs;
+    bool bindOutputs = false;
+    // The largest scale of any output: the one a full-screen window's
+    // buffers need on the output it covers, with one output.
+    int OutputScale() const;
+};
+
+// Binds the globals through a registry made on `queue` and waits (at most
+// `timeoutMs` per round trip) until the shm formats (and output scales) are
+// in. False when the compositor did not answer in time. Outputs are bound
+// only on a connection of our own: on SDL's, the compositor would name our
+// outputs in its surface's enter and leave events, which SDL 2.26 takes for
+// its own (and crashes on once ours are gone).
+enum class WithOutputs { No, Yes };
+bool BindGlobals(wl_display* display, wl_event_queue* queue, Globals* globals, int timeoutMs,
+                 WithOutputs outputs = WithOutputs::No);
+// Destroys what BindGlobals made.
+void ReleaseGlobals(Globals* globals);
+
+} // namespace platform::wayland

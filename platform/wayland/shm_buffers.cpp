@@ -1,0 +1,72 @@
+#include "platform/wayland/shm_buffers.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/wayland/window_link.h"
+
+namespace platform::wayland {
+
+namespace {
+
+void Released(void* data, wl_buffer*) { static_cast<bool*>(data)[0] = false; }
+const wl_buffer_listener kBufferListener = {Released};
+
+} // namespace
+
+bool ShmBuffers::Make(WindowLink& link, int count, int width, int height, uint32_t format, int bytesPerPixel,
+                      std::string* whyNot) {
+    pitch_ = width * bytesPerPixel;
+    bufferBytes_ = static_cast<size_t>(pitch_) * static_cast<size_t>(height);
+    size_ = bufferBytes_ * static_cast<size_t>(count);
+    const int fd = memfd_create("quorvel-frames", MFD_CLOEXEC);
+    if (fd < 0) {
+        *whyNot = std::string("memfd_create failed: ") + std::strerror(errno);
+        return false;
+    }
+    if (ftruncate(fd, static_cast<off_t>(size_)) != 0) {
+        *whyNot = std::string("the buffers' memory could not be had: ") + std::strerror(errno);
+        close(fd);
+        return false;
+    }
+    map_ = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (map_ == MAP_FAILED) {
+        map_ = nullptr;
+        *whyNot = std::string("the buffers' memory could not be mapped: ") + std::strerror(errno);
+        close(fd);
+        return false;
+    }
+    wl_shm_pool* pool = wl_shm_create_pool(link.globals().shm, fd, static_cast<int32_t>(size_));
+    // The compositor has its own copy of the descriptor once the request is
+    // sent; the mapping keeps ours.
+    close(fd);
+    buffers_.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        Slot& slot = buffers_[static_cast<size_t>(i)];
+        const size_t offset = bufferBytes_ * static_cast<size_t>(i);
+        slot.pixels = static_cast<uint8_t*>(map_) + offset;
+        slot.buffer = wl_shm_pool_create_buffer(pool, static_cast<int32_t>(offset), width, height, pitch_, format);
+        wl_buffer_add_listener(slot.buffer, &kBufferListener, &slot.busy);
+    }
+    // Buffers keep the pool's memory; the pool itself is not needed again.
+    wl_shm_pool_destroy(pool);
+    return true;
+}
+
+ShmBuffers::~ShmBuffers() {
+    for (Slot& slot : buffers_)
+        if (slot.buffer) wl_buffer_destroy(slot.buffer);
+    if (map_) munmap(map_, size_);
+}
+
+bool ShmBuffers::Holds(const void* memory) const {
+    const auto* p = static_cast<const uint8_t*>(memory);
+    const auto* base = static_cast<const uint8_t*>(map_);
+    return map_ && p >= base && p < base + size_;
+}
+
+} // namespace platform::wayland

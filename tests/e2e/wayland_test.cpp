@@ -1,0 +1,379 @@
+// The real program on a Wayland desktop with no X server: a headless sway
+// run as an unprivileged user, the program run as that same user, its
+// output read back with grim and keys sent with wtype.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstdio>
+#include <filesystem>
+
+#include "tests/support/expected_frame.h"
+#include "tests/e2e/program_process.h"
+#include "tests/support/read_out.h"
+#include "tests/e2e/scaled_compare.h"
+#include "tests/support/needs.h"
+#include "tests/support/sway_server.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/xvfb_server.h"
+
+namespace {
+
+using testing_support::kHangGuardMs;
+using testing_support::SwayServer;
+using testing_support::SwayShape;
+using testing_support::WaitUntil;
+
+const std::string kBinDir = QUORVEL_BIN_DIR;
+const std::string kPicture = QUORVEL_BACK_DIB;
+constexpr int kFrameW = 640, kFrameH = 480;
+
+#define QUORVEL_START_SWAY(sway, ...) QUORVEL_NEED((sway).Start(__VA_ARGS__) ? std::string() : (sway).failure())
+
+// What the output shows where the program's frame should be.
+struct Seen {
+    std::string number; // the read-out, read off the output
+    int wrong = -1;     // output pixels that are neither the frame's nor black bars
+    std::string firstWrong;
+};
+
+// 0xRRGGBB of an RGB565 word, its channels widened by repeating their top
+// bits (as the compositor's renderer does).
+uint32_t Rgb(WORD p) {
+    const uint32_t r = p >> 11, g = p >> 5 & 63, b = p & 31;
+    return ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+}
+
+// The output against the frame the compositor scales (nearest neighbour)
+// into the largest 4:3 rectangle of the output, centred, in whole surface
+// units of `scale` device pixels: every pixel inside must be one of the
+// frame pixels it overlaps, every pixel outside black.
+Seen CompareWithFrame(const testing_support::Screenshot& shot, int scale, const std::vector<BYTE>& em) {
+    Seen seen;
+    const int unitsW = static_cast<int>(shot.width) / scale, unitsH = static_cast<int>(shot.height) / scale;
+    const int rectW = std::min(unitsW, unitsH * kFrameW / kFrameH), rectH = std::min(unitsH, unitsW * kFrameH / kFrameW);
+    const int left = (unitsW - rectW) / 2 * scale, top = (unitsH - rectH) / 2 * scale;
+    const int width = rectW * scale, height = rectH * scale;
+    auto white = [&](int x, int y) {
+        const uint32_t p = shot.Raw(left + (2 * x + 1) * width / (2 * kFrameW), top + (2 * y + 1) * height / (2 * kFrameH));
+        return (p >> 16 & 0xFF) > 0x80 && (p >> 8 & 0xFF) > 0x80;
+    };
+    seen.number = e2e::ReadNumber(white, em);
+    if (seen.number.empty()) return seen;
+    const std::vector<WORD> frame = e2e::ExpectedFrame(kPicture, em, true, std::stol(seen.number));
+    seen.wrong = 0;
+    for (int y = 0; y < static_cast<int>(shot.height); ++y) {
+        for (int x = 0; x < static_cast<int>(shot.width); ++x) {
+            const uint32_t got = shot.Raw(x, y);
+            bool right = false;
+            if (x < left || y < top || x >= left + width || y >= top + height) {
+                right = got == 0;
+            } else {
+                // The frame pixels this output pixel overlaps.
+                const int x0 = (x - left) * kFrameW / width, x1 = ((x - left + 1) * kFrameW - 1) / width;
+                const int y0 = (y - top) * kFrameH / height, y1 = ((y - top + 1) * kFrameH - 1) / height;
+                for (int fy = y0; fy <= y1 && !right; ++fy)
+                    for (int fx = x0; fx <= x1 && !right; ++fx) right = Rgb(frame[size_t(fy) * kFrameW + fx]) == got;
+            }
+            if (!right && seen.wrong++ == 0) {
+                char text[120];
+                std::snprintf(text, sizeof text, "output pixel (%d, %d): %06x", x, y, got);
+                seen.firstWrong = text;
+            }
+        }
+    }
+    return seen;
+}
+
+class WaylandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(std::filesystem::exists(kBinDir + "/quorvel"));
+        // The build tree may sit under a home only its owner enters: the
+        // program and its fonts go where the compositor's user may read them.
+        ASSERT_EQ(chmod(bin_.path().c_str(), 0755), 0);
+        for (const char* file : {"quorvel", "Em.T", "Cm.T"})
+            std::filesystem::copy_file(kBinDir + "/" + file, bin_.Join(file));
+        if (QUORVEL_SANITIZED) std::filesystem::copy_file(QUORVEL_LSAN_WAYLAND, bin_.Join("lsan.supp"));
+        em_ = e2e::ReadFile(kBinDir + "/Em.T");
+        ASSERT_EQ(em_.size(), 1152u);
+    }
+
+    std::unique_ptr<e2e::Program> Start(const SwayServer& sway, const std::vector<std::string>& arguments = {},
+                                        const std::vector<std::string>& env = {}, const std::string& display = "") {
+        std::vector<std::string> all = sway.ClientEnv();
+        all.push_back("SDL_RENDER_VSYNC=0");
+        if (QUORVEL_SANITIZED) {
+            // SDL's Wayland driver leaks (see lsan_wayland.supp); full stacks
+            // let the suppressions see SDL under the libraries it loads.
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            all.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":fast_unwind_on_malloc=0");
+            all.push_back("LSAN_OPTIONS=suppressions=" + bin_.Join("lsan.supp") + ":print_suppressions=0");
+        }
+        all.insert(all.end(), env.begin(), env.end());
+        return std::make_unique<e2e::Program>(bin_.path(), display, all, "", arguments, sway.AsDesktopUser());
+    }
+
+    // Waits until the program's window is full screen on the output and
+    // the frame at its centre is not black; false when the program ended
+    // first (or at the hang guard).
+    static bool WaitShown(const SwayServer& sway, e2e::Program& program) {
+        bool shown = false;
+        WaitUntil([&] {
+            std::string tree;
+            testing_support::Screenshot shot;
+            shown = sway.Msg({"-t", "get_tree"}, &tree) == 0 &&
+                    tree.find("\"pid\": " + std::to_string(program.pid())) != std::string::npos &&
+                    tree.find("\"fullscreen_mode\": 1") != std::string::npos && sway.Screenshot(&shot) &&
+                    shot.Raw(static_cast<int>(shot.width) / 2, static_cast<int>(shot.height) / 2) != 0;
+            return shown || !program.Running();
+        });
+        return shown;
+    }
+
+    // Waits until the output shows the frame with a read-out of a whole
+    // second's rate (the first frame shows 1), and compares it.
+    Seen WaitForFrame(const SwayServer& sway, int scale) {
+        Seen seen;
+        WaitUntil([&] {
+            testing_support::Screenshot shot;
+            if (!sway.Screenshot(&shot)) return false;
+            seen = CompareWithFrame(shot, scale, em_);
+            return !seen.number.empty() && std::stol(seen.number) > 1 && seen.wrong == 0;
+        });
+        return seen;
+    }
+
+    testing_support::TempFolder bin_{"wayland-bin"};
+    std::vector<BYTE> em_;
+};
+
+struct OutputCase {
+    const char* name;
+    SwayShape shape;
+    // The back end asked for; the first one (the compositor scaling the
+    // frame's own RGB565 buffers) where empty.
+    const char* presenter = "";
+};
+
+class OutputTest : public WaylandTest, public ::testing::WithParamInterface<OutputCase> {};
+
+// Full screen on the output, the frame scaled into the largest 4:3
+// rectangle, centred, black around it; at 640x480 the frame itself, pixel
+// for pixel; at scale 2 at the output's own pixels. Scaled by the compositor
+// (its buffers in RGB565 or converted to XRGB8888), or by the program's own
+// scaler where asked for (as where the compositor scales nothing).
+TEST_P(OutputTest, ShowsTheFrameFullScreenWithBlackBars) {
+    const SwayShape& shape = GetParam().shape;
+    const std::string asked = GetParam().presenter;
+    SwayServer sway;
+    QUORVEL_START_SWAY(sway, shape);
+    auto program = Start(sway, {"--json"}, {"QUORVEL_PRESENTER=" + asked});
+    ASSERT_TRUE(WaitShown(sway, *program)) << program->ErrorOutput();
+    if (asked == "wayland-scaled") {
+        e2e::Comparison seen;
+        WaitUntil([&] {
+            testing_support::Screenshot shot;
+            if (!sway.Screenshot(&shot)) return false;
+            seen = e2e::CompareScaled(shot, e2e::Rect{0, 0, int(shot.width), int(shot.height)}, em_);
+            return !seen.number.empty() && std::stol(seen.number) > 1 && seen.wrong == 0;
+        });
+        EXPECT_EQ(seen.wrong, 0) << seen.firstWrong << " (read-out " << seen.number << ")";
+    } else {
+        const Seen seen = WaitForFrame(sway, shape.scale);
+        EXPECT_EQ(seen.wrong, 0) << seen.firstWrong << " (read-out " << seen.number << ")";
+    }
+    ASSERT_EQ(kill(program->pid(), SIGTERM), 0);
+    ASSERT_EQ(program->WaitExit(kHangGuardMs), std::optional<int>(0)) << program->ErrorOutput();
+    const nlohmann::json json = nlohmann::json::parse(program->Output(kHangGuardMs), nullptr, false);
+    ASSERT_TRUE(json.is_object());
+    EXPECT_EQ(json.value("presenter", ""), asked.empty() ? "wayland" : asked);
+    EXPECT_GT(json.value("frames", 0), 0);
+    EXPECT_EQ(program->ErrorOutput(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, OutputTest,
+                         ::testing::Values(OutputCase{"Exact640x480", {640, 480}},
+                                           OutputCase{"Scaled1024x768", {1024, 768}},
+                                           OutputCase{"Wide1920x1080", {1920, 1080}},
+                                           OutputCase{"Scale2At1920x1080", {1920, 1080, 2}},
+                                           OutputCase{"Converted1024x768", {1024, 768}, "wayland-xrgb8888"},
+                                           OutputCase{"OwnScaler1024x768", {1024, 768}, "wayland-scaled"},
+                                           OutputCase{"OwnScalerScale2At1920x1080", {1920, 1080, 2}, "wayland-scaled"}),
+                         [](const ::testing::TestParamInfo<OutputCase>& p) { return std::string(p.param.name); });
+
+// Alt, an Alt combination and F10 leave it running; any other key ends it
+// with 0.
+TEST_F(WaylandTest, AKeyEndsItAndAltDoesNot) {
+    SwayServer sway;
+    QUORVEL_START_SWAY(sway, SwayShape{});
+    auto program = Start(sway);
+    ASSERT_TRUE(WaitShown(sway, *program)) << program->ErrorOutput();
+    const std::vector<std::vector<std::string>> kept = {
+        {"-k", "Alt_L"}, {"-M", "alt", "-k", "x", "-m", "alt"}, {"-k", "F10"}};
+    for (const auto& keys : kept) {
+        ASSERT_EQ(sway.Type(keys), 0);
+        // A frame composed after the key: the program has taken it.
+        WaitForFrame(sway, 1);
+        EXPECT_TRUE(program->Running()) << keys[1];
+    }
+    ASSERT_EQ(sway.Type({"-k", "a"}), 0);
+    EXPECT_EQ(program->WaitExit(kHangGuardMs), std::optional<int>(0)) << program->ErrorOutput();
+}
+
+// Without its fonts it says so on stderr (SDL's boxes on Wayland need
+// zenity, which this desktop lacks) and runs on without its read-out.
+TEST_F(WaylandTest, AMissingFontIsSaidAndItRunsOn) {
+    for (const char* font : {"Em.T", "Cm.T"}) std::filesystem::remove(bin_.Join(font));
+    SwayServer sway;
+    QUORVEL_START_SWAY(sway, SwayShape{});
+    auto program = Start(sway, {"--seconds", "1", "--json"});
+    ASSERT_EQ(program->WaitExit(kHangGuardMs), std::optional<int>(0)) << program->ErrorOutput();
+    EXPECT_NE(program->ErrorOutput().find("Em not find"), std::string::npos) << program->ErrorOutput();
+    const nlohmann::json json = nlohmann::json::parse(program->Output(kHangGuardMs), nullptr, false);
+    ASSERT_TRUE(json.is_object());
+    EXPECT_GT(json.value("frames", 0), 0);
+}
+
+// The output changes size while it runs: the frame follows.
+TEST_F(WaylandTest, TheFrameFollowsTheOutputsNewSize) {
+    SwayServer sway;
+    QUORVEL_START_SWAY(sway, SwayShape{});
+    auto program = Start(sway);
+    ASSERT_TRUE(WaitShown(sway, *program)) << program->ErrorOutput();
+    ASSERT_EQ(sway.Msg({"output", "HEADLESS-1", "mode", "1280x720"}), 0);
+    const Seen seen = WaitForFrame(sway, 1);
+    EXPECT_EQ(seen.wrong, 0) << seen.firstWrong;
+    EXPECT_TRUE(program->Running()) << program->ErrorOutput();
+}
+
+// One instance per compositor: a second start ends with 0, leaves the
+// first running and asks for it to come forward (xdg-activation). sway 1.7
+// marks a window so asked for urgent where it is out of sight (its default
+// focus_on_window_activation), here on the workspace left for another.
+TEST_F(WaylandTest, ASecondStartAsksTheFirstForward) {
+    SwayServer sway;
+    QUORVEL_START_SWAY(sway, SwayShape{});
+    auto first = Start(sway);
+    ASSERT_TRUE(WaitShown(sway, *first)) << first->ErrorOutput();
+    ASSERT_EQ(sway.Msg({"workspace", "2"}), 0);
+    auto second = Start(sway);
+    EXPECT_EQ(second->WaitExit(kHangGuardMs), std::optional<int>(0)) << second->ErrorOutput();
+    EXPECT_TRUE(first->Running()) << first->ErrorOutput();
+    std::string workspaces;
+    EXPECT_TRUE(WaitUntil([&] {
+        return sway.Msg({"-t", "get_workspaces"}, &workspaces) == 0 &&
+               workspaces.find("\"urgent\": true") != std::string::npos;
+    })) << workspaces;
+}
+
+// The lock is keyed by the compositor's socket, whatever name reaches it:
+// a start on the same compositor by its socket's path leaves, one on another
+// compositor runs (both with the first's runtime folder, where the lock is).
+TEST_F(WaylandTest, OneInstancePerCompositorUnderAnyOfItsNames) {
+    SwayServer first, other;
+    QUORVEL_START_SWAY(first, SwayShape{});
+    QUORVEL_START_SWAY(other, SwayShape{});
+    auto running = Start(first);
+    ASSERT_TRUE(WaitShown(first, *running)) << running->ErrorOutput();
+    const struct {
+        const char* name;
+        std::string display;
+        bool runs;
+    } cases[] = {{"the same compositor by its path", first.socket(), false},
+                 {"another compositor", other.socket(), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto second = Start(first, {"--seconds", "1"}, {"WAYLAND_DISPLAY=" + c.display});
+        ASSERT_EQ(second->WaitExit(kHangGuardMs), std::optional<int>(0)) << second->ErrorOutput();
+        // Only a run prints its summary.
+        EXPECT_EQ(second->Output(kHangGuardMs).find(" frames in ") != std::string::npos, c.runs);
+    }
+    EXPECT_TRUE(running->Running());
+}
+
+// The compositor dies under it: the program ends at once with 1 and says
+// why, instead of composing frames for nobody.
+TEST_F(WaylandTest, ACompositorThatDiesEndsItWithOne) {
+    SwayServer sway;
+    QUORVEL_START_SWAY(sway, SwayShape{});
+    auto program = Start(sway);
+    ASSERT_TRUE(WaitShown(sway, *program)) << program->ErrorOutput();
+    sway.Kill();
+    ASSERT_EQ(program->WaitExit(kHangGuardMs), std::optional<int>(1)) << program->ErrorOutput();
+    EXPECT_NE(program->ErrorOutput().find("compositor"), std::string::npos) << program->ErrorOutput();
+}
+
+struct DriverCase {
+    const char* name;
+    std::vector<std::string> env;
+    bool wayland; // the presenter is one of the Wayland back ends
+};
+
+class DriverTest : public WaylandTest, public ::testing::WithParamInterface<DriverCase> {};
+
+// With both WAYLAND_DISPLAY and DISPLAY (sway's XWayland) set, the program
+// runs on Wayland, unless the user names SDL's driver.
+TEST_P(DriverTest, TakesWaylandUnlessTheUserNamesTheDriver) {
+    SwayServer sway;
+    SwayShape shape;
+    shape.xwayland = true;
+    QUORVEL_START_SWAY(sway, shape);
+    auto program = Start(sway, {"--seconds", "2", "--json"}, GetParam().env, sway.xDisplay());
+    ASSERT_EQ(program->WaitExit(kHangGuardMs), std::optional<int>(0)) << program->ErrorOutput();
+    const nlohmann::json json = nlohmann::json::parse(program->Output(kHangGuardMs), nullptr, false);
+    ASSERT_TRUE(json.is_object());
+    EXPECT_GT(json.value("frames", 0), 0);
+    const std::string presenter = json.value("presenter", "");
+    EXPECT_EQ(presenter.rfind("wayland", 0) == 0, GetParam().wayland) << presenter;
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, DriverTest,
+                         ::testing::Values(DriverCase{"Wayland", {}, true},
+                                           DriverCase{"X11AskedFor", {"SDL_VIDEODRIVER=x11"}, false}),
+                         [](const ::testing::TestParamInfo<DriverCase>& p) { return std::string(p.param.name); });
+
+struct SeatlessCase {
+    const char* name;
+    bool x11; // an X display to fall back on
+};
+
+class SeatlessTest : public ::testing::TestWithParam<SeatlessCase> {};
+
+// A compositor without a seat (SDL 2.26 would crash on it) is never handed
+// to SDL: the program says why and runs on X11, or ends with 1 without one.
+TEST_P(SeatlessTest, FallsBackToX11OrEndsWithTheReason) {
+    testing_support::TempFolder runtime("seatless");
+    ASSERT_EQ(chmod(runtime.path().c_str(), 0700), 0);
+    testing_support::ChildProcess compositor;
+    ASSERT_TRUE(compositor.Start({QUORVEL_SEATLESS_COMPOSITOR, "wayland-9"}, {"XDG_RUNTIME_DIR=" + runtime.path()}));
+    std::string ready;
+    ASSERT_TRUE(compositor.ReadLine(&ready, kHangGuardMs));
+    ASSERT_EQ(ready, "ready");
+    testing_support::XvfbServer x;
+    if (GetParam().x11) QUORVEL_START_X(x, {640, 480, 16});
+    e2e::Program program(kBinDir, x.display(),
+                         {"XDG_RUNTIME_DIR=" + runtime.path(), "WAYLAND_DISPLAY=wayland-9"}, "",
+                         {"--seconds", "1", "--json"});
+    const std::optional<int> exit = program.WaitExit(kHangGuardMs);
+    const std::string errors = program.ErrorOutput();
+    EXPECT_NE(errors.find("has no seat"), std::string::npos) << errors;
+    if (GetParam().x11) {
+        ASSERT_EQ(exit, std::optional<int>(0)) << errors;
+        const nlohmann::json json = nlohmann::json::parse(program.Output(kHangGuardMs), nullptr, false);
+        ASSERT_TRUE(json.is_object());
+        EXPECT_EQ(json.value("presenter", ""), "direct");
+    } else {
+        EXPECT_EQ(exit, std::optional<int>(1)) << errors;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seatless, SeatlessTest,
+                         ::testing::Values(SeatlessCase{"WithX11", true}, SeatlessCase{"Alone", false}),
+                         [](const ::testing::TestParamInfo<SeatlessCase>& p) { return std::string(p.param.name); });
+
+} // namespace
