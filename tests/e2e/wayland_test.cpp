@@ -115,7 +115,7 @@ protected:
             all.push_back("LSAN_OPTIONS=suppressions=" + bin_.Join("lsan.supp") + ":print_suppressions=0");
         }
         all.insert(all.end(), env.begin(), env.end());
-        return std::make_unique<e2e::Program>(bin_.path(), display, all, "", arguments, sway.AsDesktopUser());
+        return std::make_unique<e2e::Program>(bin_.path(), display, all, "", arguments, "", sway.AsDesktopUser());
     }
 
     // Waits until the program's window is full screen on the output and
