@@ -49,7 +49,8 @@ protected:
 // ---- Closed standard descriptors --------------------------------------------
 
 // The asked-for direct path cannot serve a 24-bit screen: the program says
-// so on stderr once its X connection is open, mid-start.
+// so on stderr once its X connection is open, mid-start, and again when the
+// run ends with no frame shown (exit 1) by its time limit, not by a hang.
 struct ClosedCase {
     const char* name;
     const char* redirection;
@@ -61,7 +62,7 @@ TEST_P(ClosedDescriptorsTest, EndsByItsTimeLimitAndWritesIntoNothingElse) {
     e2e::XServer x;
     QUORVEL_START_X(x, {800, 600, 24});
     auto program = StartWith(x, {"--seconds", "1"}, GetParam().redirection, {"QUORVEL_PRESENTER=direct"});
-    EXPECT_EQ(program->WaitExit(kHangGuardMs), std::optional<int>(0)) << program->ErrorOutput();
+    EXPECT_EQ(program->WaitExit(kHangGuardMs), std::optional<int>(kExitFailed)) << program->ErrorOutput();
     EXPECT_EQ(FilesWithContent(), std::vector<std::string>{}) << "written into the lock file";
 }
 

@@ -2,9 +2,11 @@
 # of the rooms below it only, never of a room above, so no two folders need
 # each other. Include lines that name no room (the standard library, tests/)
 # are not ruled here.
-#   cmake -DTREE=<dir> -DPREFIX=<include prefix> "-DROOMS=low;...;high" -P rooms.cmake
+#   cmake -DTREE=<dir> -DPREFIX=<include prefix> "-DROOMS=low;...;high" [-DEVERY_FOLDER=ON] -P rooms.cmake
+# EVERY_FOLDER: each folder of TREE must be one of the rooms.
 # The program: TREE=<source dir>, PREFIX="", ROOMS=platform;pixels;text;display;frame;app
 # (the whole layer is the floor, and uses none of the program's rooms).
+cmake_minimum_required(VERSION 3.22)
 foreach(name TREE ROOMS)
     if(NOT DEFINED ${name})
         message(FATAL_ERROR "rooms.cmake needs -D${name}=...")
@@ -12,6 +14,14 @@ foreach(name TREE ROOMS)
 endforeach()
 
 set(faults "")
+if(EVERY_FOLDER)
+    file(GLOB folders RELATIVE ${TREE} ${TREE}/*)
+    foreach(folder ${folders})
+        if(IS_DIRECTORY ${TREE}/${folder} AND NOT folder IN_LIST ROOMS)
+            string(APPEND faults "${PREFIX}${folder}/ has no place in the list of rooms\n")
+        endif()
+    endforeach()
+endif()
 foreach(room ${ROOMS})
     list(FIND ROOMS ${room} level)
     if(NOT IS_DIRECTORY ${TREE}/${room})
