@@ -46,8 +46,8 @@ HWND CreateMainWindow(HINSTANCE hInstance) {
     // Centred; the division truncates toward zero, also for a desktop
     // narrower than the window.
     return CreateWindowExA(WS_EX_APPWINDOW, kClassName, kCaption, WS_POPUP, (screenWidth - kWindowWidth) / 2,
-                           (screenHeight - kWindowHeight) / 2, kWindowWidth, kWindowHeight, nullptr, nullptr,
-                           hInstance, nullptr);
+                           (screenHeight - kWindowHeight) / 2, kWindowWidth, kWindowHeight, nullptr, nullptr, hInstance,
+                           nullptr);
 }
 
 // Takes every pending message; composes one frame each time the queue is

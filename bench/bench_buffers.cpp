@@ -17,7 +17,8 @@ FrameBuffers& Buffers() {
         for (int y = 0; y < SCREEN_HEIGHT; ++y)
             for (int x = 0; x < SCREEN_WIDTH; ++x) {
                 const int i = y * SCREEN_WIDTH + x;
-                b.background[i] = (i % 97 == 0) ? 0 : static_cast<WORD>(((x >> 2) << 11) | ((y >> 3) << 5) | ((x + y) & 31));
+                b.background[i] =
+                    (i % 97 == 0) ? 0 : static_cast<WORD>(((x >> 2) << 11) | ((y >> 3) << 5) | ((x + y) & 31));
             }
         std::memcpy(b.work, b.background, WORK_BYTES);
         std::memcpy(b.spare, b.background, WORK_BYTES);

@@ -14,7 +14,7 @@
 
 namespace bench {
 void RegisterPixelBenchmarks();
-void RegisterFrameBenchmarks();  // the frame and read-out, where they are built
+void RegisterFrameBenchmarks(); // the frame and read-out, where they are built
 void RegisterPresentBenchmarks();
 void PrintFrameNotes();
 } // namespace bench
@@ -26,8 +26,7 @@ namespace {
 // machine the wall clock also counts the time other processes had the core.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    RatioReporter()
-        : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
@@ -79,15 +78,18 @@ void PrintRatios(const RatioReporter& r) {
     for (FillVariant v : platform::ALL_SIMD_LEVELS) {
         const std::string frame = std::string("UpdateFrame/") + platform::SimdLevelName(v);
         const std::string what = std::string("frame (") + platform::SimdLevelName(v) + ") / three memcpy";
-        const char* target = v == FillVariant::Avx512 ? "target <= 1.0" : v == FillVariant::Avx2 ? "target <= 1.25" : "";
+        const char* target = v == FillVariant::Avx512 ? "target <= 1.0"
+                             : v == FillVariant::Avx2 ? "target <= 1.25"
+                                                      : "";
         r.Ratio(what.c_str(), frame, "memcpy/3x", target);
     }
     bool anyFrame = false;
     for (FillVariant v : platform::ALL_SIMD_LEVELS)
         anyFrame |= r.Has(std::string("UpdateFrame/") + platform::SimdLevelName(v));
     if (!anyFrame) std::printf("  (no whole-frame figures in this run)\n");
-    std::printf("\nThe software presenter, 640x480 RGB565 into XRGB8888 windows: per output pixel, against one memcpy"
-                " of its output\n");
+    std::printf(
+        "\nThe software presenter, 640x480 RGB565 into XRGB8888 windows: per output pixel, against one memcpy"
+        " of its output\n");
     for (const bench::PresentRatio& ratio : bench::PresentRatios()) {
         const std::string what = ratio.present.substr(std::string("Present/").size());
         r.PerItem(what.c_str(), ratio.present, ratio.copy, ratio.pixels);

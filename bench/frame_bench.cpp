@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr LONG SHOWN_FPS = 12345;  // a plausible read-out: five digits
+constexpr LONG SHOWN_FPS = 12345; // a plausible read-out: five digits
 
 bool g_realFonts = false;
 
@@ -50,12 +50,13 @@ void SetUpDisplay() {
     fake::Reset();
     fake::state().log.reserve(8192);
     bench::UseLayout(true);
-    if (!g_pWork) g_pWork = static_cast<WORD*>(std::aligned_alloc(64, WORK_BYTES));  // as start-up allocates it
+    if (!g_pWork) g_pWork = static_cast<WORD*>(std::aligned_alloc(64, WORK_BYTES)); // as start-up allocates it
     if (!g_pBackground) {
         g_pBackground = static_cast<WORD*>(std::malloc(WORK_BYTES));
         std::memcpy(g_pBackground, bench::Buffers().background, WORK_BYTES);
     }
-    fake::Surface* primary = fake::MakeSurface("primary", SCREEN_WIDTH, SCREEN_HEIGHT, WORK_PITCH, fake::Layout::RGB565);
+    fake::Surface* primary =
+        fake::MakeSurface("primary", SCREEN_WIDTH, SCREEN_HEIGHT, WORK_PITCH, fake::Layout::RGB565);
     primary->attached = fake::MakeSurface("back", SCREEN_WIDTH, SCREEN_HEIGHT, WORK_PITCH, fake::Layout::RGB565);
     g_pDDSPrimary = primary;
     g_pDDSBack = primary->attached;
@@ -83,15 +84,15 @@ void BM_UpdateFrame(benchmark::State& state, FillVariant variant) {
         TearDownDisplay();
         return;
     }
-    for (int i = 0; i < 10; ++i) UpdateFrame();  // warm the caches and the log's storage
+    for (int i = 0; i < 10; ++i) UpdateFrame(); // warm the caches and the log's storage
     TrimLog();
     const uint64_t before = bench::HeapAllocations();
     for (auto _ : state) {
         UpdateFrame();
         TrimLog();
     }
-    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(bench::HeapAllocations() - before),
-                                                        benchmark::Counter::kAvgIterations);
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(bench::HeapAllocations() - before), benchmark::Counter::kAvgIterations);
     TearDownDisplay();
 }
 

@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
     g_pBackground = static_cast<WORD*>(std::malloc(WORK_BYTES));
     for (int y = 0; y < SCREEN_HEIGHT; ++y)
         for (int x = 0; x < SCREEN_WIDTH; ++x)
-            g_pBackground[y * SCREEN_WIDTH + x] = static_cast<WORD>(((x >> 4) << 11) | ((y >> 3) << 5) | ((x + y) & 31));
+            g_pBackground[y * SCREEN_WIDTH + x] =
+                static_cast<WORD>(((x >> 4) << 11) | ((y >> 3) << 5) | ((x + y) & 31));
     char here[4096];
     if (getcwd(here, sizeof here) && chdir(QUORVEL_FONT_DIR) == 0) {
         LoadFonts();
@@ -128,17 +129,21 @@ int main(int argc, char** argv) {
 
     // The floors, on buffers of the frame's size and the window's 32-bit output.
     std::vector<BYTE> a(WORK_BYTES), b(WORK_BYTES), c(WORK_BYTES);
-    const double threeCopies = MedianMicros(batches, [&] {
-        std::memcpy(b.data(), a.data(), WORK_BYTES);
-        std::memcpy(c.data(), b.data(), WORK_BYTES);
-        std::memcpy(b.data(), c.data(), WORK_BYTES);
-    }, [] {});
+    const double threeCopies = MedianMicros(
+        batches,
+        [&] {
+            std::memcpy(b.data(), a.data(), WORK_BYTES);
+            std::memcpy(c.data(), b.data(), WORK_BYTES);
+            std::memcpy(b.data(), c.data(), WORK_BYTES);
+        },
+        [] {});
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
     const present::FrameRect rect = present::FitFrame(SCREEN_WIDTH, SCREEN_HEIGHT, w, h);
     const size_t outputBytes = size_t(rect.width) * rect.height * 4;
     std::vector<BYTE> d(outputBytes), e(outputBytes);
-    const double outputCopy = MedianMicros(batches, [&] { std::memcpy(e.data(), d.data(), outputBytes); }, [] {});
+    const double outputCopy = MedianMicros(
+        batches, [&] { std::memcpy(e.data(), d.data(), outputBytes); }, [] {});
 
     PumpMessages();
     const uint64_t before = bench::HeapAllocations();
@@ -156,11 +161,15 @@ int main(int argc, char** argv) {
     std::printf("  three memcpy of the frame (614,400 bytes each)            %8.1f\n", threeCopies);
     std::printf("  one memcpy of the 32-bit output (%zu bytes)            %8.1f\n", outputBytes, outputCopy);
     if (backend == "direct")
-        std::printf("  whole frame / three memcpy                                %8.2f   (target <= 1.05 with "
-                    "AVX-512)\n", frame / threeCopies);
+        std::printf(
+            "  whole frame / three memcpy                                %8.2f   (target <= 1.05 with "
+            "AVX-512)\n",
+            frame / threeCopies);
     else
-        std::printf("  whole frame / (three memcpy + one 32-bit output memcpy)  %8.2f   (target <= 1.3 at "
-                    "640x480)\n", frame / (threeCopies + outputCopy));
+        std::printf(
+            "  whole frame / (three memcpy + one 32-bit output memcpy)  %8.2f   (target <= 1.3 at "
+            "640x480)\n",
+            frame / (threeCopies + outputCopy));
     std::printf("heap allocations per frame (%d frames): %.3f\n", kCounted, allocations);
 
     g_pDDSPrimary->Release();

@@ -1,8 +1,8 @@
 // The pixel routines against the memory floor and against the libraries a
 // user would pick instead: pixman and SDL2.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <pixman.h>
-#include <SDL.h>
 
 #include <cstring>
 #include <string>
@@ -17,7 +17,7 @@ namespace {
 
 using bench::Buffers;
 
-constexpr DWORD FRAME_TINT = 0x7DFF0000;  // red at level 15 of 31
+constexpr DWORD FRAME_TINT = 0x7DFF0000; // red at level 15 of 31
 constexpr BYTE TINT_ALPHA = 0x7D;
 
 void BM_Memcpy(benchmark::State& state, int copies) {
@@ -50,7 +50,7 @@ void BM_PresentBuffer(benchmark::State& state) {
     for (auto _ : state) {
         PresentBuffer(back, b.work, SCREEN_WIDTH, SCREEN_HEIGHT);
         benchmark::ClobberMemory();
-        if (log.size() > 4000) log.clear();  // the fake logs each call; keep it small
+        if (log.size() > 4000) log.clear(); // the fake logs each call; keep it small
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(WORK_BYTES));
     fake::Reset();
@@ -77,7 +77,7 @@ void BM_PixmanOver(benchmark::State& state) {
     pixman_image_t* dst = pixman_image_create_bits(PIXMAN_r5g6b5, SCREEN_WIDTH, SCREEN_HEIGHT,
                                                    reinterpret_cast<uint32_t*>(b.work), WORK_PITCH);
     const uint16_t alpha = TINT_ALPHA * 0x101;
-    const pixman_color_t red{alpha, 0, 0, alpha};  // premultiplied
+    const pixman_color_t red{alpha, 0, 0, alpha}; // premultiplied
     pixman_image_t* solid = pixman_image_create_solid_fill(&red);
     for (auto _ : state) {
         pixman_image_composite32(PIXMAN_OP_OVER, solid, nullptr, dst, 0, 0, 0, 0, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
@@ -121,7 +121,8 @@ void RegisterPixelBenchmarks() {
     for (FillVariant v : platform::ALL_SIMD_LEVELS)
         for (bool rgb565 : {true, false})
             for (DWORD skip : {0u, 1u}) {
-                std::string name = std::string("FillAlphaRect/") + platform::SimdLevelName(v) + (rgb565 ? "/565" : "/555");
+                std::string name =
+                    std::string("FillAlphaRect/") + platform::SimdLevelName(v) + (rgb565 ? "/565" : "/555");
                 if (skip) name += "/skip";
                 benchmark::RegisterBenchmark(name.c_str(), BM_Fill, v, rgb565, skip)->Unit(benchmark::kMicrosecond);
             }

@@ -92,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const int wantedWidth = flags & 2 ? 1 + data[1] % 64 : 0;
     const int wantedHeight = flags & 2 ? 1 + data[2] % 64 : 0;
-    HBITMAP bitmap = static_cast<HBITMAP>(
-        LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, wantedWidth, wantedHeight, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    HBITMAP bitmap = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, wantedWidth, wantedHeight,
+                                                     LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     if (!bitmap) return 0;
 
     BITMAP bm{};

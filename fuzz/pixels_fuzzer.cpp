@@ -78,7 +78,8 @@ void FuzzFill(FuzzedDataProvider& in) {
     SetupPixelMasks();
     const LONG pitch = in.ConsumeBool() ? WORK_PITCH : WORK_PITCH + 2 * in.ConsumeIntegralInRange<LONG>(1, 300);
     const auto any = [&in](LONG near, LONG spread) {
-        return in.ConsumeBool() ? in.ConsumeIntegral<int32_t>() : in.ConsumeIntegralInRange<LONG>(near - spread, near + spread);
+        return in.ConsumeBool() ? in.ConsumeIntegral<int32_t>()
+                                : in.ConsumeIntegralInRange<LONG>(near - spread, near + spread);
     };
     const LONG x = any(0, 700), y = any(0, 520), width = any(0, 700), height = any(0, 520);
     const DWORD color = in.ConsumeIntegral<uint32_t>();
@@ -151,7 +152,8 @@ std::vector<BYTE> g_window, g_plainWindow;
 void FuzzScale(FuzzedDataProvider& in) {
     const int frameWidth = in.ConsumeIntegralInRange<int>(1, 96), frameHeight = in.ConsumeIntegralInRange<int>(1, 64);
     const bool frameRgb565 = in.ConsumeBool();
-    const int windowWidth = in.ConsumeIntegralInRange<int>(1, 400), windowHeight = in.ConsumeIntegralInRange<int>(1, 300);
+    const int windowWidth = in.ConsumeIntegralInRange<int>(1, 400),
+              windowHeight = in.ConsumeIntegralInRange<int>(1, 300);
     // 32-bit words of 8-bit channels in any byte order, 10-bit channels in
     // either order, or 16-bit words; the spare bits zero or all ones.
     using Kind = present::OutputFormat::Kind;
@@ -196,9 +198,15 @@ void FuzzScale(FuzzedDataProvider& in) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     switch (in.ConsumeIntegralInRange<int>(0, 2)) {
-    case 0: FuzzFill(in); break;
-    case 1: FuzzCopy(in); break;
-    default: FuzzScale(in); break;
+    case 0:
+        FuzzFill(in);
+        break;
+    case 1:
+        FuzzCopy(in);
+        break;
+    default:
+        FuzzScale(in);
+        break;
     }
     return 0;
 }

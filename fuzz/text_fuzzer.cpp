@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     g_b565 = in.ConsumeBool() ? 1 : 0;
     SetupPixelMasks();
-    g_pEmFont = TakeFont(in, 1400);  // 128 records of 6x12 fill 1152 bytes
-    g_pCmFont = TakeFont(in, 4096);  // 227 records of 12x12
+    g_pEmFont = TakeFont(in, 1400); // 128 records of 6x12 fill 1152 bytes
+    g_pCmFont = TakeFont(in, 4096); // 227 records of 12x12
     const LONG value = in.ConsumeIntegral<int32_t>();
     const LONG x = TakePosition(in), y = TakePosition(in);
     const WORD height = TakeCellSide(in), width = TakeCellSide(in);

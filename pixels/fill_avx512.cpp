@@ -31,7 +31,7 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i Blend(
         _mm512_srli_epi32(_mm512_add_epi32(_mm512_mullo_epi32(_mm512_and_si512(d, k.maskA), k.weight), k.colorA), 5);
     const __m512i rb =
         _mm512_add_epi32(_mm512_mullo_epi32(_mm512_and_si512(_mm512_srli_epi32(d, 5), k.maskB5), k.weight), k.colorB);
-    return _mm512_ternarylogic_epi32(k.notB, ra, rb, 0xCA);  // notB ? ra : rb, bit by bit
+    return _mm512_ternarylogic_epi32(k.notB, ra, rb, 0xCA); // notB ? ra : rb, bit by bit
 }
 
 } // namespace

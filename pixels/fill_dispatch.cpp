@@ -14,10 +14,14 @@ RowLoop g_pfnFillRows = FillRowsPair;
 
 RowLoop LoopOf(FillVariant variant) {
     switch (variant) {
-    case FillVariant::Sse2: return FillRowsSse2;
-    case FillVariant::Avx2: return FillRowsAvx2;
-    case FillVariant::Avx512: return FillRowsAvx512;
-    case FillVariant::Plain: break;
+    case FillVariant::Sse2:
+        return FillRowsSse2;
+    case FillVariant::Avx2:
+        return FillRowsAvx2;
+    case FillVariant::Avx512:
+        return FillRowsAvx512;
+    case FillVariant::Plain:
+        break;
     }
     return FillRowsPair;
 }

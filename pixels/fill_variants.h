@@ -10,19 +10,19 @@
 // One call of the fill after clipping: where the rectangle lies and the
 // colour's parts that stay constant over the whole call.
 struct FillJob {
-    BYTE* first;   // the rectangle's top-left pixel
-    LONG pitch;    // bytes from one row to the next
-    LONG width;    // pixels per row, at least 1
-    LONG height;   // rows, at least 1
-    DWORD maskA;   // g_dwPairMaskA
-    DWORD maskB;   // g_dwPairMaskB
-    DWORD colorA;  // (P AND A) * a, P the colour's pixel in both halves
-    DWORD colorB;  // ((P AND B) >> 5) * a
-    DWORD weight;  // 31 - a, the destination's weight
-    WORD pixel;    // the colour's pixel
-    DWORD alpha;   // a, 0..31
-    bool rgb565;   // layout of buffer and pixel
-    bool skip;     // destination pixels that are 0 stay 0
+    BYTE* first;  // the rectangle's top-left pixel
+    LONG pitch;   // bytes from one row to the next
+    LONG width;   // pixels per row, at least 1
+    LONG height;  // rows, at least 1
+    DWORD maskA;  // g_dwPairMaskA
+    DWORD maskB;  // g_dwPairMaskB
+    DWORD colorA; // (P AND A) * a, P the colour's pixel in both halves
+    DWORD colorB; // ((P AND B) >> 5) * a
+    DWORD weight; // 31 - a, the destination's weight
+    WORD pixel;   // the colour's pixel
+    DWORD alpha;  // a, 0..31
+    bool rgb565;  // layout of buffer and pixel
+    bool skip;    // destination pixels that are 0 stay 0
 };
 
 // Builds the job for a clipped rectangle, reading the installed masks.

@@ -7,8 +7,8 @@
 // Work buffer geometry: 640x480 pixels of 16 bits, rows packed without gaps.
 constexpr int SCREEN_WIDTH = 640;
 constexpr int SCREEN_HEIGHT = 480;
-constexpr int WORK_PITCH = SCREEN_WIDTH * 2;                    // 1280 bytes
-constexpr DWORD WORK_BYTES = WORK_PITCH * SCREEN_HEIGHT;        // 614400 bytes
+constexpr int WORK_PITCH = SCREEN_WIDTH * 2;             // 1280 bytes
+constexpr DWORD WORK_BYTES = WORK_PITCH * SCREEN_HEIGHT; // 614400 bytes
 
 // 1 = RGB565, any other value = RGB555. Set once at start-up.
 extern WORD g_b565;

@@ -16,9 +16,12 @@ enum class WindowSystem {
 // "X11", "Wayland" or "another window system", for messages.
 inline const char* WindowSystemName(WindowSystem system) {
     switch (system) {
-    case WindowSystem::X11: return "X11";
-    case WindowSystem::Wayland: return "Wayland";
-    default: return "another window system";
+    case WindowSystem::X11:
+        return "X11";
+    case WindowSystem::Wayland:
+        return "Wayland";
+    default:
+        return "another window system";
     }
 }
 

@@ -12,10 +12,14 @@ constexpr SimdLevel ALL_SIMD_LEVELS[] = {SimdLevel::Plain, SimdLevel::Sse2, Simd
 
 inline const char* SimdLevelName(SimdLevel level) {
     switch (level) {
-    case SimdLevel::Plain: return "plain";
-    case SimdLevel::Sse2: return "sse2";
-    case SimdLevel::Avx2: return "avx2";
-    case SimdLevel::Avx512: return "avx512";
+    case SimdLevel::Plain:
+        return "plain";
+    case SimdLevel::Sse2:
+        return "sse2";
+    case SimdLevel::Avx2:
+        return "avx2";
+    case SimdLevel::Avx512:
+        return "avx512";
     }
     return "?";
 }
@@ -27,10 +31,14 @@ inline bool SimdLevelRuns(SimdLevel level) {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
     switch (level) {
-    case SimdLevel::Sse2: return __builtin_cpu_supports("sse2");
-    case SimdLevel::Avx2: return __builtin_cpu_supports("avx2");
-    case SimdLevel::Avx512: return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-    case SimdLevel::Plain: break;
+    case SimdLevel::Sse2:
+        return __builtin_cpu_supports("sse2");
+    case SimdLevel::Avx2:
+        return __builtin_cpu_supports("avx2");
+    case SimdLevel::Avx512:
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    case SimdLevel::Plain:
+        break;
     }
 #endif
     return false;

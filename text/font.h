@@ -16,7 +16,6 @@ DWORD FontBlockLength(const BYTE* block);
 // Frees a block made by AllocFontBlock; null is ignored.
 void FreeFontBlock(BYTE* block);
 
-
 // Draws one glyph of the single-byte font with its top-left corner at (x, y)
 // of the 640-pixel-wide work buffer. 1 when handled, 0 when refused.
 int DrawAsciiGlyph(char code, LONG x, LONG y, DWORD color, WORD* buffer, const BYTE* font, WORD height, WORD width);

@@ -14,9 +14,7 @@ union BlockHeader {
     std::max_align_t align;
 };
 
-BlockHeader* HeaderOf(const BYTE* block) {
-    return reinterpret_cast<BlockHeader*>(const_cast<BYTE*>(block)) - 1;
-}
+BlockHeader* HeaderOf(const BYTE* block) { return reinterpret_cast<BlockHeader*>(const_cast<BYTE*>(block)) - 1; }
 
 } // namespace
 
@@ -30,9 +28,7 @@ BYTE* AllocFontBlock(DWORD length) {
     return reinterpret_cast<BYTE*>(header + 1);
 }
 
-DWORD FontBlockLength(const BYTE* block) {
-    return block ? HeaderOf(block)->length : 0;
-}
+DWORD FontBlockLength(const BYTE* block) { return block ? HeaderOf(block)->length : 0; }
 
 void FreeFontBlock(BYTE* block) {
     if (block) std::free(HeaderOf(block));

@@ -23,8 +23,7 @@ constexpr int kCmLowTrailFirst = 0x40;
 constexpr int kCmLowTrailLast = 0x7E;
 constexpr int kCmHighTrailFirst = 0xA1;
 constexpr int kCmHighTrailLast = 0xFE;
-constexpr int kCmRecordsPerLead =
-    (kCmLowTrailLast - kCmLowTrailFirst + 1) + (kCmHighTrailLast - kCmHighTrailFirst + 1);
+constexpr int kCmRecordsPerLead = (kCmLowTrailLast - kCmLowTrailFirst + 1) + (kCmHighTrailLast - kCmHighTrailFirst + 1);
 static_assert(kCmRecordsPerLead == 157, "63 low and 94 high trail bytes");
 
 // The bytes of one record of a width x height cell.

@@ -35,8 +35,7 @@ bool CellFits(LONG x, LONG y, WORD width, WORD height) {
 // Draws record `record` of `font` with the cell's top-left pixel at (x, y).
 // The cell has already been found to fit; here the record is checked against
 // the block and the scratch area before anything is read.
-int DrawGlyphRecord(LONG record, LONG x, LONG y, WORD pixel, WORD* buffer, const BYTE* font, WORD height,
-                    WORD width) {
+int DrawGlyphRecord(LONG record, LONG x, LONG y, WORD pixel, WORD* buffer, const BYTE* font, WORD height, WORD width) {
     if (!font || !buffer || record < 0) return 0;
     const DWORD bits = static_cast<DWORD>(width) * height;
     const DWORD recordBytes = (bits + 7) / 8;
@@ -67,8 +66,7 @@ int DrawGlyphRecord(LONG record, LONG x, LONG y, WORD pixel, WORD* buffer, const
 
 } // namespace
 
-int DrawAsciiGlyph(char code, LONG x, LONG y, DWORD color, WORD* buffer, const BYTE* font, WORD height,
-                   WORD width) {
+int DrawAsciiGlyph(char code, LONG x, LONG y, DWORD color, WORD* buffer, const BYTE* font, WORD height, WORD width) {
     const WORD pixel = ColorToPixel(color);
     if (!CellFits(x, y, width, height)) return 0;
     const LONG record = font_format::EmRecord(static_cast<unsigned char>(code));

@@ -39,14 +39,13 @@ LONG DrawString(const char* text, LONG x, LONG y, DWORD color, WORD* buffer, WOR
         // two-byte code.
         const signed char b = static_cast<signed char>(text[i]);
         if (b >= 0x20) {
-            if (b != 0x20 && !DrawAsciiGlyph(b, PenToLong(pen), y, color, buffer, g_pEmFont, height, width))
-                return 0;
+            if (b != 0x20 && !DrawAsciiGlyph(b, PenToLong(pen), y, color, buffer, g_pEmFont, height, width)) return 0;
             pen += width + 1;
             i += 1;
         } else {
             // A lead byte at the end takes the terminator as its trail byte.
-            const DWORD code = static_cast<DWORD>(static_cast<unsigned char>(b)) << 8 |
-                               static_cast<unsigned char>(text[i + 1]);
+            const DWORD code =
+                static_cast<DWORD>(static_cast<unsigned char>(b)) << 8 | static_cast<unsigned char>(text[i + 1]);
             if (!DrawBig5Glyph(code, PenToLong(pen), y, color, buffer, g_pCmFont, height)) return 0;
             pen += height + 1;
             i += 2;

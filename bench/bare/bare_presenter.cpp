@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
 
     const double timedFrom = NowSeconds() + kWarmUpSeconds;
     double first = 0, last = 0, cpuFirst = 0, cpuLast = 0;
-    long long puts = -1;  // finished puts after the first timed one
+    long long puts = -1;   // finished puts after the first timed one
     long long allPuts = 0; // warm-up included, for the server's CPU time per put
     for (bare::SharedImage& image : images) put(image);
     std::string failure;
@@ -199,11 +199,12 @@ int main(int argc, char** argv) {
     for (bare::SharedImage& image : images) bare::DropSharedImage(display, &image);
     XFreeGC(display, gc);
     if (!failure.empty()) return Fail(failure);
-    std::printf("{\"screen\": \"%dx%dx%d\", \"rect\": \"%dx%d+%d+%d\", \"bits_per_pixel\": %d, \"same_work\": %s, "
-                "\"seconds\": %.3f, "
-                "\"puts\": %lld, \"puts_per_second\": %.1f, \"cpu_us_per_put\": %.1f, \"all_puts\": %lld}\n",
-                screenWidth, screenHeight, DefaultDepth(display, screen), rect.width, rect.height, rect.x, rect.y,
-                bitsPerPixel, options.sameWork ? "true" : "false", last - first, puts, puts / (last - first), (cpuLast - cpuFirst) * 1e6 / double(puts),
-                allPuts);
+    std::printf(
+        "{\"screen\": \"%dx%dx%d\", \"rect\": \"%dx%d+%d+%d\", \"bits_per_pixel\": %d, \"same_work\": %s, "
+        "\"seconds\": %.3f, "
+        "\"puts\": %lld, \"puts_per_second\": %.1f, \"cpu_us_per_put\": %.1f, \"all_puts\": %lld}\n",
+        screenWidth, screenHeight, DefaultDepth(display, screen), rect.width, rect.height, rect.x, rect.y, bitsPerPixel,
+        options.sameWork ? "true" : "false", last - first, puts, puts / (last - first),
+        (cpuLast - cpuFirst) * 1e6 / double(puts), allPuts);
     return 0;
 }

@@ -27,11 +27,10 @@ bool CoveringWindow::Show(int waitMs) {
     attributes.override_redirect = True;
     attributes.background_pixel = BlackPixel(display_, screen);
     attributes.event_mask = StructureNotifyMask | VisibilityChangeMask;
-    window_ = XCreateWindow(display_, RootWindow(display_, screen), 0, 0,
-                            static_cast<unsigned>(DisplayWidth(display_, screen)),
-                            static_cast<unsigned>(DisplayHeight(display_, screen)), 0, DefaultDepth(display_, screen),
-                            InputOutput, DefaultVisual(display_, screen),
-                            CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+    window_ = XCreateWindow(
+        display_, RootWindow(display_, screen), 0, 0, static_cast<unsigned>(DisplayWidth(display_, screen)),
+        static_cast<unsigned>(DisplayHeight(display_, screen)), 0, DefaultDepth(display_, screen), InputOutput,
+        DefaultVisual(display_, screen), CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
     // A class of its own, so that a test can find it.
     XClassHint hint{const_cast<char*>("quorvel_bare_presenter"), const_cast<char*>("quorvel_bare_presenter")};
     XSetClassHint(display_, window_, &hint);
@@ -42,7 +41,7 @@ bool CoveringWindow::Show(int waitMs) {
     while (!(Uncovered() && CoversTheScreen())) {
         const long long left = deadline - NowMs();
         if (left <= 0) {
-            failure_ = !mapped_ ? "the window was never mapped"
+            failure_ = !mapped_       ? "the window was never mapped"
                        : !unobscured_ ? "something covers part of the window"
                                       : "the window does not cover the screen from (0,0)";
             return false;
@@ -62,10 +61,17 @@ bool CoveringWindow::Show(int waitMs) {
 void CoveringWindow::Note(const XEvent& event) {
     if (event.xany.window != window_) return;
     switch (event.type) {
-    case MapNotify: mapped_ = true; break;
-    case UnmapNotify: mapped_ = false; break;
-    case VisibilityNotify: unobscured_ = event.xvisibility.state == VisibilityUnobscured; break;
-    default: break;
+    case MapNotify:
+        mapped_ = true;
+        break;
+    case UnmapNotify:
+        mapped_ = false;
+        break;
+    case VisibilityNotify:
+        unobscured_ = event.xvisibility.state == VisibilityUnobscured;
+        break;
+    default:
+        break;
     }
 }
 

@@ -21,9 +21,9 @@ bool MakeSharedImage(Display* display, int width, int height, SharedImage* made)
     const int screen = DefaultScreen(display);
     *made = SharedImage{};
     made->info.shmid = -1;
-    made->image = XShmCreateImage(display, DefaultVisual(display, screen),
-                                  static_cast<unsigned>(DefaultDepth(display, screen)), ZPixmap, nullptr, &made->info,
-                                  static_cast<unsigned>(width), static_cast<unsigned>(height));
+    made->image =
+        XShmCreateImage(display, DefaultVisual(display, screen), static_cast<unsigned>(DefaultDepth(display, screen)),
+                        ZPixmap, nullptr, &made->info, static_cast<unsigned>(width), static_cast<unsigned>(height));
     if (!made->image) return false;
     made->info.shmid = shmget(IPC_PRIVATE, made->bytes(), IPC_CREAT | 0600);
     if (made->info.shmid < 0) {

@@ -61,7 +61,8 @@ struct Client {
     bool closed = false;
 };
 
-void OutputGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*, int32_t) {}
+void OutputGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*, int32_t) {
+}
 void OutputMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
     auto* c = static_cast<Client*>(data);
     if (flags & WL_OUTPUT_MODE_CURRENT) {
@@ -240,10 +241,11 @@ int main(int argc, char** argv) {
         next ^= 1;
     }
     if (c.closed) return Fail("the compositor closed the window");
-    std::printf("{\"output\": \"%dx%d\", \"buffer\": \"%dx%dx%d\", \"mode\": \"%s\", \"seconds\": %.3f, "
-                "\"commits\": %lld, \"commits_per_second\": %.1f, \"cpu_us_per_commit\": %.1f, \"all_commits\": %lld}\n",
-                c.width, c.height, width, height, bytesPerPixel * 8, compose ? "compose" : "copy", last - first,
-                commits, commits / (last - first), (cpuLast - cpuFirst) * 1e6 / double(commits), allCommits);
+    std::printf(
+        "{\"output\": \"%dx%d\", \"buffer\": \"%dx%dx%d\", \"mode\": \"%s\", \"seconds\": %.3f, "
+        "\"commits\": %lld, \"commits_per_second\": %.1f, \"cpu_us_per_commit\": %.1f, \"all_commits\": %lld}\n",
+        c.width, c.height, width, height, bytesPerPixel * 8, compose ? "compose" : "copy", last - first, commits,
+        commits / (last - first), (cpuLast - cpuFirst) * 1e6 / double(commits), allCommits);
     wl_display_disconnect(display);
     return 0;
 }

@@ -5,18 +5,18 @@
 // --wait-frame it instead returns once the screen's centre shows the frame's
 // red tint (the window paints black until its first frame), polling one pixel
 // so that the wait costs the server next to nothing.
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <vector>
 
 #include "tests/support/expected_frame.h"
-#include "tests/support/read_out.h"
 #include "tests/support/pixel_channels.h"
+#include "tests/support/read_out.h"
 #include "tests/support/screenshot.h"
 
 namespace {

@@ -11,13 +11,13 @@
 #include <cstring>
 #include <string>
 
-#include "platform/run/run_record.h"
 #include "platform/display_objects/display_objects.h"
+#include "platform/run/run_record.h"
 #include "platform/sdl/native_surface.h"
 #include "platform/sdl/video.h"
-#include "platform/window_system/video_driver.h"
 #include "platform/sdl/window_format.h"
 #include "platform/sdl/window_table.h"
+#include "platform/window_system/video_driver.h"
 #include "platform/x11/own_window.h"
 
 namespace {
@@ -237,8 +237,10 @@ bool DisplayObject::WaitForWindow() {
 
 bool DisplayObject::Present(const void* pixels, int pitch, int width, int height, bool rgb565) {
     const bool shown = presenter_ && presenter_->Present(pixels, pitch, width, height, rgb565);
-    if (shown) run::FrameShown(*this);
-    else run::FrameNotShown(*this);
+    if (shown)
+        run::FrameShown(*this);
+    else
+        run::FrameNotShown(*this);
     if (cover_) cover_->Keep();
     return shown;
 }

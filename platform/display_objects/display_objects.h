@@ -11,10 +11,10 @@
 
 #include "platform/ddraw_api.h"
 #include "platform/pair_half.h"
+#include "platform/placement/screen_cover.h"
 #include "platform/presenter/window_presenter.h"
 #include "platform/run/run_record.h"
 #include "platform/x11/screen_changes.h"
-#include "platform/placement/screen_cover.h"
 
 namespace platform {
 

@@ -82,8 +82,8 @@ BYTE* Surface::Memory(LONG* pitch) {
     if (owner_ && Head()->back_ && !Busy() && !(Head() == this ? back_->Busy() : Head()->Busy())) {
         int directPitch = 0;
         // The primary is the half last shown, the back buffer the other.
-        void* direct = owner_->PairMemory(Head() == this ? PairHalf::Shown : PairHalf::Next, width_, height_,
-                                          rgb565_, &directPitch);
+        void* direct = owner_->PairMemory(Head() == this ? PairHalf::Shown : PairHalf::Next, width_, height_, rgb565_,
+                                          &directPitch);
         if (direct) {
             heldMemory_ = static_cast<BYTE*>(direct);
             heldPitch_ = directPitch;

@@ -18,9 +18,12 @@ bool IsPlainDecimal(const char* text) {
     if (*text == '-') ++text;
     bool digits = false, point = false;
     for (; *text; ++text) {
-        if (std::isdigit(static_cast<unsigned char>(*text))) digits = true;
-        else if (*text == '.' && !point) point = true;
-        else return false;
+        if (std::isdigit(static_cast<unsigned char>(*text)))
+            digits = true;
+        else if (*text == '.' && !point)
+            point = true;
+        else
+            return false;
     }
     return digits;
 }
@@ -82,9 +85,12 @@ Options ParseOptions(int argc, char* const* argv) {
             refusal = "option '" + given + "' needs a value";
             break;
         default: // '?': not an option here, or a value given to one that takes none
-            if (!isLong) refusal = std::string("unknown option '-") + static_cast<char>(optopt) + "'";
-            else if (optopt != 0) refusal = "option '" + given.substr(0, given.find('=')) + "' takes no value";
-            else refusal = "unknown option '" + given.substr(0, given.find('=')) + "'";
+            if (!isLong)
+                refusal = std::string("unknown option '-") + static_cast<char>(optopt) + "'";
+            else if (optopt != 0)
+                refusal = "option '" + given.substr(0, given.find('=')) + "' takes no value";
+            else
+                refusal = "unknown option '" + given.substr(0, given.find('=')) + "'";
             break;
         }
     }

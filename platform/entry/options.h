@@ -14,8 +14,8 @@ constexpr double kMaxRunSeconds = 7 * 24 * 3600.0;
 struct Options {
     enum class Action { Run, Help, Version, Refuse };
     Action action = Action::Run;
-    double seconds = 0; // a timed end after this long; 0 for none
-    bool json = false;  // the summary as JSON instead of a line
+    double seconds = 0;  // a timed end after this long; 0 for none
+    bool json = false;   // the summary as JSON instead of a line
     std::string refusal; // why the command line was refused: one line
 };
 

@@ -31,8 +31,7 @@ void Put32(BYTE* p, uint32_t v) {
 }
 
 bool KnownHeaderSize(uint32_t size) {
-    return size == kCoreHeaderSize || size == kInfoHeaderSize || size == 52 || size == 56 || size == 108 ||
-           size == 124;
+    return size == kCoreHeaderSize || size == kInfoHeaderSize || size == 52 || size == 56 || size == 108 || size == 124;
 }
 
 // What the info header says, in one form for both header kinds.
@@ -83,16 +82,28 @@ bool Acceptable(const Header& h) {
     if (h.width < 1 || h.width > kMaxBitmapSide || rows < 1 || rows > kMaxBitmapSide) return false;
     if (h.width * rows > kMaxBitmapPixels || h.planes != 1) return false;
     switch (h.bits) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
-    default: return false;
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+        break;
+    default:
+        return false;
     }
     if (h.bits <= 8 && h.colorsUsed > (1u << h.bits)) return false;
     switch (h.compression) {
-    case kRgb: return true;
-    case kBitFields: return h.bits == 16 || h.bits == 32;
-    case kRle8: return h.bits == 8 && h.height > 0;
-    case kRle4: return h.bits == 4 && h.height > 0;
-    default: return false;
+    case kRgb:
+        return true;
+    case kBitFields:
+        return h.bits == 16 || h.bits == 32;
+    case kRle8:
+        return h.bits == 8 && h.height > 0;
+    case kRle4:
+        return h.bits == 4 && h.height > 0;
+    default:
+        return false;
     }
 }
 

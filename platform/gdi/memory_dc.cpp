@@ -60,8 +60,7 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
     platform::DeviceContext* source = ToMemoryDC(hdcSrc);
     platform::DeviceContext* target = platform::ToDeviceContext(hdcDest);
     // Only plain copies; mirrored (negative) sizes are not supported.
-    if (rop != SRCCOPY || !source || !source->selected || !target || wDest < 1 || hDest < 1 || wSrc < 1 ||
-        hSrc < 1)
+    if (rop != SRCCOPY || !source || !source->selected || !target || wDest < 1 || hDest < 1 || wSrc < 1 || hSrc < 1)
         return FALSE;
     if (static_cast<long long>(wDest) * hDest > platform::kMaxBitmapPixels) return FALSE;
 

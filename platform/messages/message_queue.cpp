@@ -31,8 +31,10 @@ void PostToQueue(const MSG& msg) { g_queue.push_back(msg); }
 
 void DropMessagesFor(HWND hwnd) {
     for (auto it = g_queue.begin(); it != g_queue.end();) {
-        if (it->hwnd == hwnd) it = g_queue.erase(it);
-        else ++it;
+        if (it->hwnd == hwnd)
+            it = g_queue.erase(it);
+        else
+            ++it;
     }
 }
 

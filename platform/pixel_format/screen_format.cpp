@@ -27,7 +27,8 @@ bool StoresFrameLayout(const ScreenFormat& f, bool rgb565) {
 bool OutputFormatFor(const ScreenFormat& f, present::OutputFormat* out, std::string* whyNot) {
     *out = present::OutputFormat{};
     if (StoresFrameLayout(f, true) || StoresFrameLayout(f, false)) {
-        out->kind = StoresFrameLayout(f, true) ? present::OutputFormat::Kind::Rgb565 : present::OutputFormat::Kind::Rgb555;
+        out->kind =
+            StoresFrameLayout(f, true) ? present::OutputFormat::Kind::Rgb565 : present::OutputFormat::Kind::Rgb555;
         return true;
     }
     if (f.trueColour && f.bitsPerPixel == 32) {

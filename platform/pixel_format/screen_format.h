@@ -20,8 +20,7 @@ struct ScreenFormat {
     uint32_t redMask = 0, greenMask = 0, blueMask = 0, alphaMask = 0;
     bool operator==(const ScreenFormat& o) const {
         return bitsPerPixel == o.bitsPerPixel && depth == o.depth && trueColour == o.trueColour &&
-               redMask == o.redMask && greenMask == o.greenMask && blueMask == o.blueMask &&
-               alphaMask == o.alphaMask;
+               redMask == o.redMask && greenMask == o.greenMask && blueMask == o.blueMask && alphaMask == o.alphaMask;
     }
     bool operator!=(const ScreenFormat& o) const { return !(*this == o); }
 };

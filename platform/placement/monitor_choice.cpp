@@ -1,8 +1,8 @@
 #include "platform/placement/monitor_choice.h"
 
 #include "platform/sdl/video.h"
-#include "platform/window_system/video_driver.h"
 #include "platform/win32_api.h"
+#include "platform/window_system/video_driver.h"
 
 namespace platform {
 

@@ -41,7 +41,7 @@ private:
 
     HWND hwnd_;
     SDL_Window* window_;
-    NativeSurface native_; // the window system's window it was placed as
+    NativeSurface native_;       // the window system's window it was placed as
     uint32_t screenChanges_ = 0; // the screen changes it has followed
     bool chosen_ = false;
     CoveredMonitor monitor_;

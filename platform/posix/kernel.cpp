@@ -31,8 +31,8 @@ DWORD GetTickCount() {
     // truncation to 32 bits gives the same wrap every 49.7 days.
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    const unsigned long long ms =
-        static_cast<unsigned long long>(now.tv_sec) * 1000ull + static_cast<unsigned long long>(now.tv_nsec) / 1000000ull;
+    const unsigned long long ms = static_cast<unsigned long long>(now.tv_sec) * 1000ull +
+                                  static_cast<unsigned long long>(now.tv_nsec) / 1000000ull;
     return static_cast<DWORD>(ms);
 }
 

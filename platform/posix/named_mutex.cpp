@@ -4,9 +4,9 @@
 // The file lives in the user's private runtime folder; when that folder or the
 // file is not safe to use, the creation fails (the program then runs without
 // the guard) and one line on stderr says why.
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>

@@ -12,8 +12,7 @@ namespace {
 
 class MemoryPair final : public Backend {
 public:
-    explicit MemoryPair(const ShowTarget& target)
-        : pitch_(target.frameWidth * 2), rows_(target.frameHeight) {
+    explicit MemoryPair(const ShowTarget& target) : pitch_(target.frameWidth * 2), rows_(target.frameHeight) {
         for (std::vector<uint8_t>& half : halves_) half.resize(static_cast<size_t>(pitch_) * rows_);
     }
     const char* Name() const override { return "memory"; }
@@ -22,9 +21,7 @@ public:
         *pitch = pitch_;
         return halves_[half == PairHalf::Next ? next_ : 1 - next_].data();
     }
-    bool Holds(const void* memory) const override {
-        return memory == halves_[0].data() || memory == halves_[1].data();
-    }
+    bool Holds(const void* memory) const override { return memory == halves_[0].data() || memory == halves_[1].data(); }
     Shown Show(const void* pixels, int pitch) override {
         uint8_t* next = halves_[next_].data();
         if (pixels != next) CopyFrameRows(pixels, pitch, next, pitch_, static_cast<size_t>(pitch_), rows_);

@@ -28,7 +28,8 @@ void AddFault(std::string* faults, const char* name, const std::string& why) {
 
 } // namespace
 
-Presenter::Presenter(ReadTarget readTarget, Setup setup) : readTarget_(std::move(readTarget)), setup_(std::move(setup)) {
+Presenter::Presenter(ReadTarget readTarget, Setup setup)
+    : readTarget_(std::move(readTarget)), setup_(std::move(setup)) {
     if (!setup_.say) setup_.say = SayOnStderr;
 }
 
@@ -53,8 +54,7 @@ bool Presenter::TryMaking(const BackendToTry& candidate, const ShowTarget& targe
     const BackendEntry& entry = *candidate.entry;
     if (broken_.count(entry.name)) return false;
     if (!candidate.servesWindow) {
-        AddFault(faults, entry.name,
-                 std::string("it serves no window on ") + WindowSystemName(target.native.system));
+        AddFault(faults, entry.name, std::string("it serves no window on ") + WindowSystemName(target.native.system));
         return false;
     }
     BackendMaking making;

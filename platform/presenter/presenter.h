@@ -79,7 +79,7 @@ private:
     // Nothing could show the current target: asked again only once it
     // changes, not at every frame (a back end's trial can cost a connection).
     bool nothingServes_ = false;
-    std::set<std::string> said_;   // each line once
+    std::set<std::string> said_; // each line once
     int failedInARow_ = 0;
     std::string trouble_;
 };

@@ -37,8 +37,10 @@ bool RendererIsSoftware(SDL_Renderer* renderer) {
 // come before this one in the table: where it is asked, they could not serve.
 bool WorthTrying(const ShowTarget& target, std::string* whyNot) {
     switch (target.native.system) {
-    case WindowSystem::Wayland: return true;
-    case WindowSystem::X11: break;
+    case WindowSystem::Wayland:
+        return true;
+    case WindowSystem::X11:
+        break;
     case WindowSystem::Other:
         if (SDL_GetCurrentVideoDriver() && std::strcmp(SDL_GetCurrentVideoDriver(), "KMSDRM") == 0) return true;
         *whyNot = "no GPU renderer is known on this window system";

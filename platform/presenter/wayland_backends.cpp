@@ -41,8 +41,8 @@ bool PlaceForTheCompositor(FrameSurface& surface, FrameSurface::Format format, c
         making->whyNot = "the window is empty";
         return false;
     }
-    if (!surface.PlaceScaled(format, target.frameWidth, target.frameHeight, r.x, r.y, r.width, r.height,
-                             target.width, target.height, &making->whyNot)) {
+    if (!surface.PlaceScaled(format, target.frameWidth, target.frameHeight, r.x, r.y, r.width, r.height, target.width,
+                             target.height, &making->whyNot)) {
         making->fault = true;
         return false;
     }
@@ -58,7 +58,8 @@ Backend::Shown Missed(FrameSurface& surface, Waited waited, std::string* trouble
 class WaylandDirect final : public Backend {
 public:
     WaylandDirect(std::unique_ptr<FrameSurface> surface, const ShowTarget& target)
-        : surface_(std::move(surface)), rowBytes_(static_cast<size_t>(target.frameWidth) * 2),
+        : surface_(std::move(surface)),
+          rowBytes_(static_cast<size_t>(target.frameWidth) * 2),
           rows_(target.frameHeight) {}
     const char* Name() const override { return "wayland"; }
 

@@ -43,7 +43,8 @@ int WindowPresenter::WatchEvents(void* self, SDL_Event* event) {
         // goes back at once, not only with the next one.
         presenter->Repaint();
         break;
-    default: break;
+    default:
+        break;
     }
     return 0;
 }

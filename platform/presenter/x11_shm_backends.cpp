@@ -29,7 +29,8 @@ std::unique_ptr<ShmWindowImages> OpenImages(const ShowTarget& target, BackendMak
 class ShmDirect final : public Backend {
 public:
     ShmDirect(std::unique_ptr<ShmWindowImages> images, const ShowTarget& target)
-        : images_(std::move(images)), rowBytes_(static_cast<size_t>(target.frameWidth) * 2),
+        : images_(std::move(images)),
+          rowBytes_(static_cast<size_t>(target.frameWidth) * 2),
           height_(target.frameHeight) {}
     const char* Name() const override { return "direct"; }
 

@@ -24,7 +24,7 @@ struct Report {
 };
 
 Report g_report;
-std::mutex g_writing; // the program's thread and the teardown bound's
+std::mutex g_writing;                            // the program's thread and the teardown bound's
 std::optional<platform::run::Written> g_written; // once written, how it went
 std::atomic<bool> g_timeRanOutInBox{false};
 platform::DeadlineThread g_teardownBound;
@@ -104,10 +104,14 @@ Waited WaitOnServer(int fd, int timeoutMs) {
         pollfd ready{fd, POLLIN, 0};
         const timespec timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
         const int polled = ppoll(&ready, 1, &timeout, &previous);
-        if (polled < 0) waited = errno == EINTR ? (CloseRequested() ? Waited::EndDue : Waited::TimedOut) : Waited::Broken;
-        else if (polled == 0) waited = MsLeftOfRun() == std::optional<uint64_t>(0) ? Waited::EndDue : Waited::TimedOut;
-        else if (ready.revents & (POLLHUP | POLLERR | POLLNVAL)) waited = Waited::Broken;
-        else waited = Waited::Readable;
+        if (polled < 0)
+            waited = errno == EINTR ? (CloseRequested() ? Waited::EndDue : Waited::TimedOut) : Waited::Broken;
+        else if (polled == 0)
+            waited = MsLeftOfRun() == std::optional<uint64_t>(0) ? Waited::EndDue : Waited::TimedOut;
+        else if (ready.revents & (POLLHUP | POLLERR | POLLNVAL))
+            waited = Waited::Broken;
+        else
+            waited = Waited::Readable;
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     return waited;

@@ -93,11 +93,15 @@ void FrameShown(const ShownDisplay& display) {
     // window has followed (SDL's record of it: no request to the server), for
     // a second at most (a notice may change no size), then once a second.
     const bool changePending = g_record.screenChanges != display.ScreenChanges();
-    if (!changePending) g_record.changeSeenMs = 0;
-    else if (!g_record.changeSeenMs) g_record.changeSeenMs = GetTickCount() | 1; // 0 means none
+    if (!changePending)
+        g_record.changeSeenMs = 0;
+    else if (!g_record.changeSeenMs)
+        g_record.changeSeenMs = GetTickCount() | 1; // 0 means none
     const bool watching = changePending && GetTickCount() - g_record.changeSeenMs <= 1000;
-    if (g_record.counts.perSecond.size() != seconds || watching) NoteScreen(display);
-    else g_record.presenter = display.PresenterName();
+    if (g_record.counts.perSecond.size() != seconds || watching)
+        NoteScreen(display);
+    else
+        g_record.presenter = display.PresenterName();
 }
 
 std::optional<uint64_t> MsLeftOfRun() {

@@ -45,8 +45,8 @@ std::string SummaryLine(const Summary& summary) {
     if (rates.frames > 0 && rates.mean) {
         line += Printed(": %.0f fps", *rates.mean);
         if (const auto& perSecond = rates.perSecond)
-            line += Printed(" (per second min %u, median %.0f, max %u)", perSecond->min, perSecond->median,
-                            perSecond->max);
+            line +=
+                Printed(" (per second min %u, median %.0f, max %u)", perSecond->min, perSecond->median, perSecond->max);
         else
             line += " (too short for per-second rates)";
     }

@@ -18,9 +18,9 @@ struct ScreenSize {
 // The screen the run covered and how the frames reached it.
 struct ScreenShown {
     int width = 0, height = 0;
-    int depth = 0;       // bits of colour per pixel: 24 on a 24-bit screen of 32-bit pixels
-    bool rgb565 = true;  // the 16-bit layout the program was given: RGB565, else RGB555
-    std::string presenter = "none"; // the back end that showed the last frame
+    int depth = 0;                   // bits of colour per pixel: 24 on a 24-bit screen of 32-bit pixels
+    bool rgb565 = true;              // the 16-bit layout the program was given: RGB565, else RGB555
+    std::string presenter = "none";  // the back end that showed the last frame
     std::vector<ScreenSize> earlier; // the screens covered before this one, where the screen changed during the run
 };
 

@@ -101,8 +101,8 @@ bool FrameScaler::Configure(int frameWidth, int frameHeight, bool frameRgb565, i
     columns_ = MapAxis(frameWidth, rect_.width);
     rows_ = MapAxis(frameHeight, rect_.height);
     sameWidth_ = rect_.width == frameWidth;
-    repeatingColumns_ = ColumnsRepeat(columns_.index.data(), columns_.weight.data(), rect_.width,
-                                      kernels_->repeatLanes);
+    repeatingColumns_ =
+        ColumnsRepeat(columns_.index.data(), columns_.weight.data(), rect_.width, kernels_->repeatLanes);
     resample_ = repeatingColumns_ ? kernels_->resampleRepeating : kernels_->resample;
     expanded_.assign(static_cast<size_t>(frameWidth) + 1 + kResampleSlack, 0);
     for (Slot& slot : slots_) {

@@ -6,10 +6,14 @@ namespace present {
 const ScaleKernels* KernelsFor(ScaleLevel level) {
     if (!platform::SimdLevelRuns(level)) return nullptr;
     switch (level) {
-    case ScaleLevel::Plain: return &kPlainKernels;
-    case ScaleLevel::Sse2: return &kSse2Kernels;
-    case ScaleLevel::Avx2: return &kAvx2Kernels;
-    case ScaleLevel::Avx512: return &kAvx512Kernels;
+    case ScaleLevel::Plain:
+        return &kPlainKernels;
+    case ScaleLevel::Sse2:
+        return &kSse2Kernels;
+    case ScaleLevel::Avx2:
+        return &kAvx2Kernels;
+    case ScaleLevel::Avx512:
+        return &kAvx512Kernels;
     }
     return nullptr;
 }

@@ -20,11 +20,11 @@ namespace present {
 // How a 16-bit frame pixel becomes a 32-bit word: 5- and 6-bit channels are
 // widened by repeating their top bits, then placed at their bit positions.
 struct Expansion {
-    bool rgb565;    // the frame's layout: RGB565, else RGB555
-    int redShift;   // bit position of each 8-bit channel in the word
+    bool rgb565;  // the frame's layout: RGB565, else RGB555
+    int redShift; // bit position of each 8-bit channel in the word
     int greenShift;
     int blueShift;
-    uint32_t fill;  // the other byte: 0xFF where the window has alpha, else 0
+    uint32_t fill; // the other byte: 0xFF where the window has alpha, else 0
 };
 
 struct ScaleKernels {
@@ -53,8 +53,7 @@ struct ScaleKernels {
     // x2 and x4, for instance (ColumnsRepeat tells). Same pixels as
     // resample; the wide sets keep one register of shuffles and weights for
     // the row.
-    void (*resampleRepeating)(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst,
-                              int n);
+    void (*resampleRepeating)(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n);
     int repeatLanes; // 0 where resampleRepeating is resample
 };
 
@@ -144,8 +143,7 @@ inline uint32_t PackPixel30(uint32_t p, int redShift, int greenShift, int blueSh
 
 // dst[i] = PackPixel30(src[i]), for n pixels: one plain loop serves every
 // level (10-bit screens are rare, and the compiler widens it).
-void PackWords30(const uint32_t* src, uint32_t* dst, int n, int redShift, int greenShift, int blueShift,
-                 uint32_t fill);
+void PackWords30(const uint32_t* src, uint32_t* dst, int n, int redShift, int greenShift, int blueShift, uint32_t fill);
 
 inline uint16_t PackPixel(uint32_t p, bool rgb565) {
     return static_cast<uint16_t>(rgb565 ? ((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F)

@@ -21,7 +21,7 @@ AVX2 inline __m256i BlendSpread(__m256i p0, __m256i p1, __m256i lowWeights, __m2
     const __m256i low = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(p0, p1), lowWeights);
     const __m256i high = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(p0, p1), highWeights);
     return _mm256_packus_epi16(_mm256_srli_epi16(_mm256_add_epi16(low, round), 6),
-                              _mm256_srli_epi16(_mm256_add_epi16(high, round), 6));
+                               _mm256_srli_epi16(_mm256_add_epi16(high, round), 6));
 }
 
 AVX2 inline __m256i Blend(__m256i p0, __m256i p1, __m256i weight) {
@@ -42,9 +42,9 @@ AVX2 void ExpandAs(const uint16_t* src, uint32_t* dst, int n, const Expansion& e
     const __m256i blueTimes = _mm256_set1_epi16(kWidenBlue);
     const WordOrder order = OrderOf(e);
     const __m256i fourth = _mm256_set1_epi16(static_cast<short>(order.fourth << 8));
-    const __m256i shuffle = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(order.shuffle)),
-                                             _mm256_set_epi32(0x0C0C0C0C, 0x08080808, 0x04040404, 0,
-                                                              0x0C0C0C0C, 0x08080808, 0x04040404, 0));
+    const __m256i shuffle = _mm256_add_epi32(
+        _mm256_set1_epi32(static_cast<int>(order.shuffle)),
+        _mm256_set_epi32(0x0C0C0C0C, 0x08080808, 0x04040404, 0, 0x0C0C0C0C, 0x08080808, 0x04040404, 0));
     int i = 0;
     for (; i + 16 <= n; i += 16) {
         const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
@@ -202,7 +202,8 @@ AVX2 void StreamRow(const uint32_t* src, uint32_t* dst, int n) {
     int i = PixelsBeforeAlignment(dst, 32, n);
     kPlainKernels.streamRow(src, dst, i);
     for (; i + 8 <= n; i += 8)
-        _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)));
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + i),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)));
     kPlainKernels.streamRow(src + i, dst + i, n - i);
 }
 
@@ -233,7 +234,8 @@ AVX2 void Pack16(const uint32_t* src, uint16_t* dst, int n, bool rgb565) {
 
 } // namespace
 
-const ScaleKernels kAvx2Kernels = {Expand, Resample, BlendRows, Pack16, StreamRow, StreamBlendRows, ResampleRepeating, 8};
+const ScaleKernels kAvx2Kernels = {Expand,    Resample,        BlendRows,         Pack16,
+                                   StreamRow, StreamBlendRows, ResampleRepeating, 8};
 
 } // namespace present
 

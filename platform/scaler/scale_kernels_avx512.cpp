@@ -28,7 +28,7 @@ AVX512 inline __m512i BlendSpread(__m512i p0, __m512i p1, __m512i lowWeights, __
     const __m512i low = _mm512_maddubs_epi16(_mm512_unpacklo_epi8(p0, p1), lowWeights);
     const __m512i high = _mm512_maddubs_epi16(_mm512_unpackhi_epi8(p0, p1), highWeights);
     return _mm512_packus_epi16(_mm512_srli_epi16(_mm512_add_epi16(low, round), 6),
-                              _mm512_srli_epi16(_mm512_add_epi16(high, round), 6));
+                               _mm512_srli_epi16(_mm512_add_epi16(high, round), 6));
 }
 
 AVX512 inline __m512i Blend(__m512i p0, __m512i p1, __m512i weight) {
@@ -161,13 +161,12 @@ struct RepeatingAt {
 
     AVX512 __m512i operator()(int i) const {
         const __m512i block = _mm512_loadu_si512(first + base + (i - start) / 16 * step);
-        return BlendSpread(_mm512_permutexvar_epi32(rel, block), _mm512_permutexvar_epi32(nextRel, block),
-                           lowWeights, highWeights);
+        return BlendSpread(_mm512_permutexvar_epi32(rel, block), _mm512_permutexvar_epi32(nextRel, block), lowWeights,
+                           highWeights);
     }
 };
 
-AVX512 void ResampleRepeating(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst,
-                              int n) {
+AVX512 void ResampleRepeating(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n) {
     int start = PixelsBeforeAlignment(dst, 64, n);
     if (start == 0) start = 16;
     if (start + 16 > n) {
@@ -209,8 +208,7 @@ AVX512 void StreamBlendRows(const uint32_t* a, const uint32_t* b, uint32_t weigh
 AVX512 void StreamRow(const uint32_t* src, uint32_t* dst, int n) {
     int i = PixelsBeforeAlignment(dst, 64, n);
     kPlainKernels.streamRow(src, dst, i);
-    for (; i + 16 <= n; i += 16)
-        _mm512_stream_si512(reinterpret_cast<__m512i*>(dst + i), _mm512_loadu_si512(src + i));
+    for (; i + 16 <= n; i += 16) _mm512_stream_si512(reinterpret_cast<__m512i*>(dst + i), _mm512_loadu_si512(src + i));
     kPlainKernels.streamRow(src + i, dst + i, n - i);
 }
 
@@ -232,7 +230,8 @@ AVX512 void Pack16(const uint32_t* src, uint16_t* dst, int n, bool rgb565) {
 
 } // namespace
 
-const ScaleKernels kAvx512Kernels = {Expand, Resample, BlendRows, Pack16, StreamRow, StreamBlendRows, ResampleRepeating, 16};
+const ScaleKernels kAvx512Kernels = {Expand,    Resample,        BlendRows,         Pack16,
+                                     StreamRow, StreamBlendRows, ResampleRepeating, 16};
 
 } // namespace present
 

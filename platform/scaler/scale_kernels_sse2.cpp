@@ -20,8 +20,10 @@ SSE2 inline __m128i Blend(__m128i p0, __m128i p1, __m128i weight) {
     const __m128i w = _mm_srli_epi16(weight, 8); // f in every 16-bit lane
     const __m128i e0 = _mm_and_si128(p0, low), e1 = _mm_and_si128(p1, low);
     const __m128i o0 = _mm_srli_epi16(p0, 8), o1 = _mm_srli_epi16(p1, 8);
-    const __m128i e = _mm_add_epi16(e0, _mm_srai_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(e1, e0), w), round), 6));
-    const __m128i o = _mm_add_epi16(o0, _mm_srai_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(o1, o0), w), round), 6));
+    const __m128i e =
+        _mm_add_epi16(e0, _mm_srai_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(e1, e0), w), round), 6));
+    const __m128i o =
+        _mm_add_epi16(o0, _mm_srai_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(o1, o0), w), round), 6));
     return _mm_or_si128(e, _mm_slli_epi16(o, 8));
 }
 
@@ -82,7 +84,8 @@ SSE2 void BlendRowsTo(const uint32_t* a, const uint32_t* b, uint32_t weight, uin
     int i = kStream ? PixelsBeforeAlignment(dst, 16, n) : 0;
     kPlainKernels.blendRows(a, b, weight, dst, i);
     for (; i + 4 <= n; i += 4) {
-        const __m128i blended = Blend(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)), _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)), w);
+        const __m128i blended = Blend(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)), w);
         if (kStream)
             _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), blended);
         else
@@ -103,7 +106,8 @@ SSE2 void StreamRow(const uint32_t* src, uint32_t* dst, int n) {
     int i = PixelsBeforeAlignment(dst, 16, n);
     kPlainKernels.streamRow(src, dst, i);
     for (; i + 4 <= n; i += 4)
-        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
     kPlainKernels.streamRow(src + i, dst + i, n - i);
 }
 

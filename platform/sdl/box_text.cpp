@@ -23,8 +23,10 @@ std::string TabsAsSpaces(const std::string& text) {
             continue;
         }
         laidOut.push_back(c);
-        if (c == '\n') column = 0;
-        else if (!ContinuesCharacter(c)) ++column;
+        if (c == '\n')
+            column = 0;
+        else if (!ContinuesCharacter(c))
+            ++column;
     }
     return laidOut;
 }

@@ -9,7 +9,7 @@ BOOL PeekMessageA(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
     if (!lpMsg) return FALSE;
     platform::PumpEvents();
     return platform::TakeMessage(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, (wRemoveMsg & PM_REMOVE) != 0) ? TRUE
-                                                                                                          : FALSE;
+                                                                                                           : FALSE;
 }
 
 BOOL TranslateMessage(const MSG* lpMsg) {

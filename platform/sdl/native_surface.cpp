@@ -26,7 +26,8 @@ NativeSurface NativeSurfaceOf(SDL_Window* window) {
         native.surface = reinterpret_cast<uintptr_t>(info.info.wl.surface);
         break;
 #endif
-    default: break;
+    default:
+        break;
     }
     return native;
 }

@@ -10,10 +10,10 @@
 
 #include "platform/posix/close_signals.h"
 #include "platform/sdl/cursor.h"
-#include "platform/window_system/video_driver.h"
 #include "platform/sdl/window_look.h"
 #include "platform/sdl/window_table.h"
 #include "platform/wayland/connection_watch.h"
+#include "platform/window_system/video_driver.h"
 #include "platform/x11/foreign_window.h"
 #include "platform/x11/lost_server.h"
 

@@ -4,8 +4,8 @@
 #include <strings.h>
 
 #include "platform/posix/peer_windows.h"
-#include "platform/window_system/video_driver.h"
 #include "platform/sdl/window_table.h"
+#include "platform/window_system/video_driver.h"
 #include "platform/x11/foreign_window.h"
 
 namespace {

@@ -29,15 +29,19 @@ bool ReadScreenFormat(SDL_Window* window, ScreenFormat* format) {
         return true;
     }
     switch (NativeSurfaceOf(window).system) {
-    case WindowSystem::X11: return XVisualFormatOf(window, format);
-    default: return false;
+    case WindowSystem::X11:
+        return XVisualFormatOf(window, format);
+    default:
+        return false;
     }
 }
 
 bool ReadScreenDefaultFormat(SDL_Window* window, ScreenFormat* format) {
     switch (NativeSurfaceOf(window).system) {
-    case WindowSystem::X11: return XScreenVisualFormatOf(window, format);
-    default: return false;
+    case WindowSystem::X11:
+        return XScreenVisualFormatOf(window, format);
+    default:
+        return false;
     }
 }
 

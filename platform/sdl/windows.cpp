@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "platform/posix/peer_windows.h"
-#include "platform/window_system/video_driver.h"
 #include "platform/posix/last_error.h"
+#include "platform/posix/peer_windows.h"
 #include "platform/sdl/video.h"
 #include "platform/sdl/window_look.h"
 #include "platform/sdl/window_table.h"
+#include "platform/window_system/video_driver.h"
 #include "platform/x11/foreign_window.h"
 
 namespace {
@@ -27,7 +27,6 @@ constexpr uintptr_t kFirstSystemCursor = 32512;
 constexpr uintptr_t kLastSystemCursor = 32651;
 
 } // namespace
-
 
 WORD RegisterClassA(const WNDCLASSA* lpWndClass) {
     if (!lpWndClass || !lpWndClass->lpszClassName || !lpWndClass->lpfnWndProc) {
@@ -51,9 +50,8 @@ HCURSOR LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
     return reinterpret_cast<HCURSOR>(&g_arrowCursor);
 }
 
-
-HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
-                     int nWidth, int nHeight, HWND, HMENU, HINSTANCE, void*) {
+HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y, int nWidth,
+                     int nHeight, HWND, HMENU, HINSTANCE, void*) {
     const platform::WindowClass* windowClass = platform::FindClass(lpClassName);
     if (!windowClass) {
         platform::SetLastErrorCode(kErrorCannotFindClass);

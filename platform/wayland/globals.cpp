@@ -25,7 +25,8 @@ void ShmFormat(void* data, wl_shm*, uint32_t format) {
 }
 const wl_shm_listener kShmListener = {ShmFormat};
 
-void OutputGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*, int32_t) {}
+void OutputGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*, int32_t) {
+}
 void OutputMode(void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {}
 void OutputDone(void*, wl_output*) {}
 void OutputScale(void* data, wl_output* output, int32_t factor) {
@@ -34,7 +35,8 @@ void OutputScale(void* data, wl_output* output, int32_t factor) {
         if (o.output == output) o.scale = factor > 0 ? factor : 1;
 }
 void OutputText(void*, wl_output*, const char*) {}
-const wl_output_listener kOutputListener = {OutputGeometry, OutputMode, OutputDone, OutputScale, OutputText, OutputText};
+const wl_output_listener kOutputListener = {OutputGeometry, OutputMode, OutputDone,
+                                            OutputScale,    OutputText, OutputText};
 
 void Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
     auto* g = static_cast<Globals*>(data);

@@ -66,7 +66,8 @@ Waited RoundTrip(wl_display* display, wl_event_queue* queue, int timeoutMs) {
     wl_proxy_wrapper_destroy(wrapper);
     if (!callback) return Waited::Lost;
     wl_callback_add_listener(callback, &listener, &answered);
-    const Waited waited = DispatchUntil(display, queue, [&] { return answered; }, timeoutMs);
+    const Waited waited = DispatchUntil(
+        display, queue, [&] { return answered; }, timeoutMs);
     wl_callback_destroy(callback);
     return waited;
 }

@@ -2,7 +2,6 @@
 
 #include <wayland-client.h>
 
-
 #include "platform/wayland/connection_watch.h"
 #include "platform/wayland/shm_buffers.h"
 #include "viewporter-client-protocol.h"

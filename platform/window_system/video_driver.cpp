@@ -30,8 +30,9 @@ VideoDriverChoice Choose() {
         return choice;
     }
     choice.hint = "x11";
-    choice.note = "cannot run on Wayland: " + offer.WhyNot() +
-                  (Set("DISPLAY") ? "; trying X11 on " + std::string(std::getenv("DISPLAY")) : "; no X11 display either");
+    choice.note =
+        "cannot run on Wayland: " + offer.WhyNot() +
+        (Set("DISPLAY") ? "; trying X11 on " + std::string(std::getenv("DISPLAY")) : "; no X11 display either");
     return choice;
 }
 

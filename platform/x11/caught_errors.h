@@ -28,7 +28,7 @@ private:
     static int OnError(::Display* display, XErrorEvent* event);
 
     ::Display* display_;
-    CaughtErrors* outer_;                         // the scope this one is inside, if any
+    CaughtErrors* outer_;    // the scope this one is inside, if any
     XErrorHandler previous_; // the handler before this scope
     bool caught_ = false;
     unsigned char errorCode_ = 0, requestCode_ = 0, minorCode_ = 0;

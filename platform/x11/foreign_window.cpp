@@ -49,8 +49,10 @@ Window Search(::Display* display, Window parent, const char* className, const ch
     if (!XQueryTree(display, parent, &root, &parentOut, &children, &count)) return 0;
     Window found = 0;
     for (unsigned int i = count; i-- > 0 && !found;) {
-        if (ClassMatches(display, children[i], className, windowName)) found = children[i];
-        else found = Search(display, children[i], className, windowName);
+        if (ClassMatches(display, children[i], className, windowName))
+            found = children[i];
+        else
+            found = Search(display, children[i], className, windowName);
     }
     if (children) XFree(children);
     return found;

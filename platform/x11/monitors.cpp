@@ -14,8 +14,8 @@ namespace platform {
 
 namespace {
 
-bool ReadMonitors(::Display* display, ::Window root, std::vector<MonitorRect>* monitors, int* pointerX,
-                  int* pointerY, bool* hasPointer) {
+bool ReadMonitors(::Display* display, ::Window root, std::vector<MonitorRect>* monitors, int* pointerX, int* pointerY,
+                  bool* hasPointer) {
     monitors->clear();
     *hasPointer = false;
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;

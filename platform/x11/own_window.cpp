@@ -101,7 +101,8 @@ void RequestFullScreenState(SDL_Window* window) {
                         reinterpret_cast<const unsigned char*>(&fullScreen), 1);
     } else {
         constexpr long kAdd = 1, kFromApplication = 1;
-        SendClientMessage(display, xwindow, "_NET_WM_STATE", {kAdd, static_cast<long>(fullScreen), 0, kFromApplication});
+        SendClientMessage(display, xwindow, "_NET_WM_STATE",
+                          {kAdd, static_cast<long>(fullScreen), 0, kFromApplication});
     }
     XFlush(display);
 }
@@ -116,7 +117,8 @@ bool WindowManagerDoesFullScreen(SDL_Window* window) {
     const ::Window root = DefaultRootWindow(display);
     IgnoredErrors stale(display);
     const std::vector<unsigned long> check = PropertyLongs(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
-    if (check.size() != 1 || PropertyLongs(display, check[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) != check) return false;
+    if (check.size() != 1 || PropertyLongs(display, check[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) != check)
+        return false;
     const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
     const std::vector<unsigned long> supported = PropertyLongs(display, root, "_NET_SUPPORTED", XA_ATOM);
     return std::find(supported.begin(), supported.end(), fullScreen) != supported.end();

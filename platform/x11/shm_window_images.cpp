@@ -74,8 +74,8 @@ std::unique_ptr<ShmWindowImages> ShmWindowImages::Open(const char* displayName, 
     if (!self->gc_) return refuse("the X server refused a graphics context");
     // The layout as Xlib lays out an image for this visual (no segment yet).
     XShmSegmentInfo probeInfo{};
-    XImage* probe = XShmCreateImage(self->display_, attributes.visual, static_cast<unsigned>(attributes.depth),
-                                    ZPixmap, nullptr, &probeInfo, 1, 1);
+    XImage* probe = XShmCreateImage(self->display_, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap,
+                                    nullptr, &probeInfo, 1, 1);
     if (!probe) return refuse("Xlib cannot make a shared image of the window's visual");
     const bool nativeOrder = probe->byte_order == (LittleEndianHost() ? LSBFirst : MSBFirst);
     self->layout_.bitsPerPixel = probe->bits_per_pixel;
@@ -172,10 +172,11 @@ ShmWindowImages::Wait ShmWindowImages::WaitFree(Image* image) {
     XEvent event;
     while (image->onItsWay > 0 && !failed_) {
         if (XEventsQueued(display_, QueuedAlready) == 0) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) return Wait::Slow;
-            const run::Waited waited = run::WaitOnServer(ConnectionNumber(display_), static_cast<int>(left.count()) + 1);
+            const run::Waited waited =
+                run::WaitOnServer(ConnectionNumber(display_), static_cast<int>(left.count()) + 1);
             // The frame is given up: the message loop ends the run now.
             if (waited == run::Waited::EndDue) return Wait::Slow;
             if (waited == run::Waited::Broken) {
@@ -249,10 +250,10 @@ void ShmWindowImages::ClearAround(int x, int y, int width, int height, int windo
             strips[count++] = XRectangle{static_cast<short>(left), static_cast<short>(top),
                                          static_cast<unsigned short>(w), static_cast<unsigned short>(h)};
     };
-    add(0, 0, windowWidth, y);                                   // above
+    add(0, 0, windowWidth, y);                                    // above
     add(0, y + height, windowWidth, windowHeight - (y + height)); // below
-    add(0, y, x, height);                                        // left
-    add(x + width, y, windowWidth - (x + width), height);        // right
+    add(0, y, x, height);                                         // left
+    add(x + width, y, windowWidth - (x + width), height);         // right
     if (count) XFillRectangles(display_, window_, gc_, strips, count);
     XFlush(display_);
 }

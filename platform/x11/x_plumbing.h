@@ -22,7 +22,6 @@ std::vector<unsigned long> PropertyLongs(::Display* display, ::Window window, co
 
 // Sends the window manager a 32-bit client message about `window` (on the
 // root window, as the desktop's conventions ask), up to five items.
-void SendClientMessage(::Display* display, ::Window window, const char* messageType,
-                       std::initializer_list<long> items);
+void SendClientMessage(::Display* display, ::Window window, const char* messageType, std::initializer_list<long> items);
 
 } // namespace platform

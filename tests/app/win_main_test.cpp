@@ -9,9 +9,7 @@ namespace {
 
 class WinMainTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ResetWithPictureAndFonts();
-    }
+    void SetUp() override { ResetWithPictureAndFonts(); }
     void TearDown() override { ResetProgramGlobals(); }
 
     static int Run() { return WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT); }
@@ -42,10 +40,10 @@ TEST_F(WinMainTest, SecondStartRestoresAndRaisesTheFirstInstanceAndItsPopup) {
     fake::state().foreignWindow = first;
 
     EXPECT_EQ(Run(), 0);
-    const std::vector<std::string> expected = {
-        "CreateMutexA QV owned",      "FindWindowA QV",           "IsIconic foreign",
-        "ShowWindow foreign 1",       "BringWindowToTop foreign", "GetLastActivePopup foreign",
-        "BringWindowToTop popup"};
+    const std::vector<std::string> expected = {"CreateMutexA QV owned",    "FindWindowA QV",
+                                               "IsIconic foreign",         "ShowWindow foreign 1",
+                                               "BringWindowToTop foreign", "GetLastActivePopup foreign",
+                                               "BringWindowToTop popup"};
     EXPECT_EQ(fake::state().log, expected);
 }
 
@@ -90,7 +88,7 @@ TEST_F(WinMainTest, AKeyEndsTheProgramWithZeroAndNoCleanUp) {
     PostAt(3, WM_KEYDOWN, 'A');
     PostAt(3, WM_KEYDOWN, 'B'); // a burst: the second key's close request is never read
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(Frames(), 2);     // the frames of the first two idle turns
+    EXPECT_EQ(Frames(), 2); // the frames of the first two idle turns
     EXPECT_NE(g_pWork, nullptr);
     EXPECT_NE(g_pDD, nullptr);
     EXPECT_FALSE(Logged("DestroyWindow"));

@@ -50,8 +50,8 @@ TEST_P(BarePresenterScreens, PutsTheFrameRectangleInTheScreensFormat) {
     ASSERT_EQ(testing_support::RunCommand({BARE_PRESENTER, "--seconds", "0.2"}, {"DISPLAY=" + server.display()},
                                           testing_support::kHangGuardMs, &json),
               0);
-    const std::string screen = std::to_string(c.shape.width) + "x" + std::to_string(c.shape.height) + "x" +
-                               std::to_string(c.shape.depth);
+    const std::string screen =
+        std::to_string(c.shape.width) + "x" + std::to_string(c.shape.height) + "x" + std::to_string(c.shape.depth);
     EXPECT_EQ(Field(json, "screen"), screen) << json;
     EXPECT_EQ(Field(json, "rect"), c.rect) << json;
     EXPECT_EQ(Field(json, "bits_per_pixel"), std::to_string(c.bitsPerPixel)) << json;
@@ -62,7 +62,7 @@ TEST_P(BarePresenterScreens, PutsTheFrameRectangleInTheScreensFormat) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, BarePresenterScreens,
-    ::testing::Values(ScreenCase{{640, 480, 16}, "640x480+0+0", 16},     // the direct path's screen
+    ::testing::Values(ScreenCase{{640, 480, 16}, "640x480+0+0", 16},       // the direct path's screen
                       ScreenCase{{1920, 1080, 24}, "1440x1080+240+0", 32}, // wide: bars left and right
                       ScreenCase{{1024, 1280, 24}, "1024x768+0+256", 32},  // tall: bars above and below
                       ScreenCase{{1280, 1024, 16}, "1280x960+0+32", 16},

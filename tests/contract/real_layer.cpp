@@ -17,8 +17,7 @@ void StopLayer() {
     // The queue and the quit request belong to the process, not to video:
     // empty them so that the next test starts clean.
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}
     platform::ShutdownVideo();
     unsetenv("QUORVEL_ALLOW_DUMMY_VIDEO");
     unsetenv("SDL_VIDEODRIVER");

@@ -10,9 +10,7 @@ namespace {
 
 class AppInitTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ResetWithPictureAndFonts();
-    }
+    void SetUp() override { ResetWithPictureAndFonts(); }
     void TearDown() override { ResetProgramGlobals(); }
 
     // The log entries from the first one that starts with `from`.
@@ -40,9 +38,14 @@ TEST_F(AppInitTest, TakesTheDisplayOverInItsFixedOrder) {
         "dd.SetDisplayMode 640x480x16 0 0",
         "dd.CreateSurface primary",
         "primary.GetAttachedSurface",
-        "back.GetDC", "SetPixel 0,0", "back.ReleaseDC",
-        "back.Lock", "back.Unlock",
-        "back.GetDC", "SetPixel 0,0", "back.ReleaseDC",
+        "back.GetDC",
+        "SetPixel 0,0",
+        "back.ReleaseDC",
+        "back.Lock",
+        "back.Unlock",
+        "back.GetDC",
+        "SetPixel 0,0",
+        "back.ReleaseDC",
     };
     EXPECT_EQ(fake::state().log, expected);
     EXPECT_EQ(g_pDDSPrimary, fake::state().primary);
@@ -95,8 +98,8 @@ TEST_F(AppInitTest, AFailedDisplayStepIsShownAndNothingIsCalledOnReleasedObjects
          "dd.QueryInterface"},
         {[](fake::DirectDraw& dd) { dd.cooperativeResults.push_back(DDERR_NOEXCLUSIVEMODE); }, nullptr,
          "SetCooperativeLevel FAILED", "dd.SetCooperativeLevel 17"},
-        {[](fake::DirectDraw& dd) { dd.modeResults.push_back(DDERR_INVALIDMODE); }, nullptr,
-         "SetDisplayMode\tFAILED", "dd.SetDisplayMode 640x480x16 0 0"},
+        {[](fake::DirectDraw& dd) { dd.modeResults.push_back(DDERR_INVALIDMODE); }, nullptr, "SetDisplayMode\tFAILED",
+         "dd.SetDisplayMode 640x480x16 0 0"},
         {[](fake::DirectDraw& dd) { dd.createSurfaceResults.push_back(DDERR_OUTOFMEMORY); }, nullptr,
          "CreateSurface\tFAILED", "dd.CreateSurface primary"},
         {nullptr, [](fake::Surface& s) { s.attachResults.push_back(DDERR_NOTFOUND); }, "GetAttachedSurface FAILED",

@@ -205,9 +205,15 @@ TEST_F(Background, PaintBitmapStretchesTheSourcePartOverTheWholeSurface) {
         // The fixed order of the picture's capture: the surface restored
         // before its size is read, the blit between taking and giving back
         // its device context.
-        const std::vector<std::string> expected = {
-            "s.Restore", "CreateCompatibleDC", "SelectObject", "GetObjectA " + std::to_string(sizeof(BITMAP)),
-            "s.GetSurfaceDesc", "s.GetDC", c.blit, "s.ReleaseDC", "DeleteDC"};
+        const std::vector<std::string> expected = {"s.Restore",
+                                                   "CreateCompatibleDC",
+                                                   "SelectObject",
+                                                   "GetObjectA " + std::to_string(sizeof(BITMAP)),
+                                                   "s.GetSurfaceDesc",
+                                                   "s.GetDC",
+                                                   c.blit,
+                                                   "s.ReleaseDC",
+                                                   "DeleteDC"};
         EXPECT_EQ(St().log, expected);
         const int w = c.width ? c.width : 16, h = c.height ? c.height : 8;
         for (int y = 0; y < 4; ++y)

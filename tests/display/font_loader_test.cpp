@@ -123,9 +123,7 @@ protected:
     static std::vector<BYTE> ContentsAt(Place place, bool cm) {
         return {static_cast<BYTE>(cm ? 0xC0 : 0xE0), static_cast<BYTE>(place)};
     }
-    void Put(Place place, bool cm) {
-        Write(PathAt(place, cm ? "Cm.T" : "Em.T").c_str(), ContentsAt(place, cm));
-    }
+    void Put(Place place, bool cm) { Write(PathAt(place, cm ? "Cm.T" : "Em.T").c_str(), ContentsAt(place, cm)); }
 };
 
 TEST_F(FontSearchTest, EachFontComesFromTheFirstFolderThatHoldsIt) {

@@ -97,8 +97,7 @@ protected:
     // The read-out as the frame draws it: eight outline copies, then the text.
     void DrawReadOut() {
         const int offsets[9][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}, {0, 0}};
-        for (const auto& o : offsets)
-            DrawLabelNumber("FPS:", 60, 1 + o[0], 25 + o[1], 0x00FFFFFF, screen_.data());
+        for (const auto& o : offsets) DrawLabelNumber("FPS:", 60, 1 + o[0], 25 + o[1], 0x00FFFFFF, screen_.data());
     }
 
     // Every single-byte code is drawn exactly when its record lies in the block.
@@ -175,8 +174,10 @@ protected:
             }
             // The program runs on: the read-out, then every code of the font.
             DrawReadOut();
-            if (em) ExpectEmGlyphsInsideOnly();
-            else ExpectCmGlyphsInsideOnly();
+            if (em)
+                ExpectEmGlyphsInsideOnly();
+            else
+                ExpectCmGlyphsInsideOnly();
         }
         if (!notMade.empty()) GTEST_SKIP() << "rows that this user cannot make as meant: " << notMade;
     }

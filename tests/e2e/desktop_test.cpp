@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "tests/support/expected_frame.h"
 #include "tests/e2e/frame_watch.h"
 #include "tests/e2e/program_fixture.h"
 #include "tests/e2e/x_inspect.h"
+#include "tests/support/expected_frame.h"
 #include "tests/support/monotonic_clock.h"
 #include "tests/support/needs.h"
 #include "tests/support/pixel_channels.h"
@@ -53,8 +53,7 @@ std::vector<uint32_t> TintedFrameRgb(const std::string& picture) {
 
 bool Near(uint32_t a, uint32_t b, int tolerance) {
     for (int shift = 0; shift <= 16; shift += 8)
-        if (std::abs(static_cast<int>(a >> shift & 255) - static_cast<int>(b >> shift & 255)) > tolerance)
-            return false;
+        if (std::abs(static_cast<int>(a >> shift & 255) - static_cast<int>(b >> shift & 255)) > tolerance) return false;
     return true;
 }
 
@@ -251,7 +250,7 @@ TEST_F(DesktopTest, NothingWhiteFromTheMapToTheFirstFrameNorBehindAMessageBox) {
                 for (int x = std::max(0, where.x); x < std::min(1024, where.x + where.width); ++x) {
                     if (!shows(x, y)) continue;
                     ASSERT_NE(shot[y * 1024 + x], 0xFFFFFFu) << "white at (" << x << ", " << y << ") in shot " << shots
-                                                            << (box ? " with a message box up" : "");
+                                                             << (box ? " with a message box up" : "");
                 }
         }
         if (!box) {
@@ -314,7 +313,8 @@ TEST_F(DesktopTest, OnAnEightBitScreenItSaysWhyAndEndsWithOne) {
     // can be shown; either way it ends by itself.
     std::optional<int> exit;
     WaitUntil([&] {
-        if (const Window box = screen.FindWindowByName("Error")) Xdotool(screen, {"key", "--window", std::to_string(box), "Return"});
+        if (const Window box = screen.FindWindowByName("Error"))
+            Xdotool(screen, {"key", "--window", std::to_string(box), "Return"});
         exit = program->WaitExit(0);
         return exit.has_value();
     });

@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(DevFull, FullOutputTest,
 struct BoxCase {
     const char* name;
     testing_support::ScreenShape screen;
-    bool withoutFonts;  // the program alone in a folder, its fonts nowhere
+    bool withoutFonts;   // the program alone in a folder, its fonts nowhere
     const char* message; // the box's, now on stderr
 };
 
@@ -153,9 +153,11 @@ TEST_P(StoppedServerTest, TheRunEndsWhileTheServerStaysStopped) {
     e2e::XServer x;
     QUORVEL_START_X(x, {640, 480, 16});
     const auto started = std::chrono::steady_clock::now();
-    auto program = StartWith(x, c.limitSeconds > 0 ? std::vector<std::string>{"--seconds", std::to_string(c.limitSeconds), "--json"}
-                                                   : std::vector<std::string>{"--json"},
-                             "");
+    auto program =
+        StartWith(x,
+                  c.limitSeconds > 0 ? std::vector<std::string>{"--seconds", std::to_string(c.limitSeconds), "--json"}
+                                     : std::vector<std::string>{"--json"},
+                  "");
     ASSERT_TRUE(WaitForWindow(x, *program)) << program->ErrorOutput();
     x.StopServer();
     ASSERT_TRUE(program->Running()) << "ended before the server was stopped";
@@ -196,7 +198,8 @@ TEST_F(FaultEndingTest, ALostServerStillGetsTheRunsFiguresAndExitOne) {
     ASSERT_TRUE(json.is_object()) << out;
     EXPECT_GT(json.value("frames", 0), 0) << out;
     EXPECT_EQ(json.value("screen", ""), "640x480x16") << out;
-    EXPECT_NE(program->ErrorOutput().find("quorvel: lost the X server of display " + x.Name() + "\n"), std::string::npos)
+    EXPECT_NE(program->ErrorOutput().find("quorvel: lost the X server of display " + x.Name() + "\n"),
+              std::string::npos)
         << program->ErrorOutput();
 }
 

@@ -37,8 +37,8 @@ private:
     void Check(Window frame);
 
     Display* display_ = nullptr;
-    std::map<Window, Box> boxes_;        // every window seen, where it stands in its parent
-    std::map<Window, Window> clientOf_;  // frame -> the window it holds
+    std::map<Window, Box> boxes_;       // every window seen, where it stands in its parent
+    std::map<Window, Window> clientOf_; // frame -> the window it holds
     std::vector<std::string> uncovered_;
 };
 

@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "tests/e2e/program_fixture.h"
-#include "tests/support/read_out.h"
 #include "tests/packaging/installed_tree.h"
+#include "tests/support/read_out.h"
 #include "tests/support/x_windows.h"
 
 namespace {
@@ -73,7 +73,8 @@ TEST_F(InstalledProgramTest, WithoutItsShareFolderItSaysTheFontIsMissing) {
     const std::string bin = elsewhere_ + "/bin";
     std::filesystem::create_directory(bin);
     std::filesystem::copy_file(tree_->At("bin/quorvel"), bin + "/quorvel");
-    std::filesystem::permissions(bin + "/quorvel", std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+    std::filesystem::permissions(bin + "/quorvel", std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
     e2e::XServer x;
     QUORVEL_START_X(x, {640, 480, 16});
     auto program = StartFromElsewhere(x, bin);

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/expected_frame.h"
 #include "tests/e2e/program_fixture.h"
 #include "tests/e2e/scaled_compare.h"
+#include "tests/support/expected_frame.h"
 #include "tests/support/needs.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait_until.h"
@@ -30,12 +30,14 @@ protected:
     e2e::Comparison WaitForFrame(const e2e::XServer& x, e2e::Program& program, const Rect& area) {
         const std::vector<BYTE> em = e2e::ReadFile(kBinDir + "/Em.T");
         e2e::Comparison last;
-        testing_support::WaitUntil([&] {
-            testing_support::Screenshot shot;
-            if (!program.Running() || !x.FindWindowByClass("QV") || !shot.Take(x.Name())) return !program.Running();
-            last = e2e::CompareScaled(shot, area, em);
-            return last.wrong == 0;
-        }, testing_support::kHangGuardMs, 50);
+        testing_support::WaitUntil(
+            [&] {
+                testing_support::Screenshot shot;
+                if (!program.Running() || !x.FindWindowByClass("QV") || !shot.Take(x.Name())) return !program.Running();
+                last = e2e::CompareScaled(shot, area, em);
+                return last.wrong == 0;
+            },
+            testing_support::kHangGuardMs, 50);
         return last;
     }
 };
@@ -111,8 +113,8 @@ TEST_F(GpuLessServerTest, ShowsTheFrameWithoutStartingGlAndStaysSmall) {
     const std::string maps = MapsOf(pid);
     for (const char* gl : {"swrast_dri", "libGLX_mesa", "libGLX.so", "libGL.so", "libEGL"})
         EXPECT_EQ(maps.find(gl), std::string::npos) << gl << " is mapped";
-    // Our images of 1280x960 pixels are 9.8 MB of it. The sanitizers' own
-    // memory adds about 16 MB; Mesa's rasteriser would add about 70.
+        // Our images of 1280x960 pixels are 9.8 MB of it. The sanitizers' own
+        // memory adds about 16 MB; Mesa's rasteriser would add about 70.
 #if QUORVEL_SANITIZED
     constexpr long kBoundKb = 64 * 1024;
 #else

@@ -48,7 +48,11 @@ const OptionsCase kCases[] = {
     {"TrailingUnit", {"--seconds=3s"}, 2, "", "--seconds wants a number of seconds, not '3s'"},
     {"EmptyValue", {"--seconds="}, 2, "", "--seconds wants a number of seconds, not ''"},
     // Every value is checked, not just the last one kept.
-    {"RepeatedWithABadValue", {"--seconds", "3", "--seconds", "0"}, 2, "", "--seconds wants a positive number, not '0'"},
+    {"RepeatedWithABadValue",
+     {"--seconds", "3", "--seconds", "0"},
+     2,
+     "",
+     "--seconds wants a positive number, not '0'"},
     // A fault wins over help: a script learns of its mistake.
     {"HelpWithAFault", {"--help", "--bogus"}, 2, "", "unknown option '--bogus'"},
 };
@@ -64,8 +68,10 @@ TEST_P(OptionsTest, AnswersWithoutTouchingTheDisplayOrTheLock) {
     ASSERT_EQ(program.WaitExit(testing_support::kHangGuardMs), std::optional<int>(c.exit)) << program.ErrorOutput();
     const std::string out = program.Output(testing_support::kHangGuardMs);
     const std::string err = program.ErrorOutput();
-    if (c.out.empty()) EXPECT_EQ(out, "");
-    else EXPECT_EQ(out.substr(0, c.out.size()), c.out) << out;
+    if (c.out.empty())
+        EXPECT_EQ(out, "");
+    else
+        EXPECT_EQ(out.substr(0, c.out.size()), c.out) << out;
     if (c.reason.empty()) {
         EXPECT_EQ(err, "");
     } else {

@@ -28,9 +28,9 @@ protected:
     }
 
     std::unique_ptr<Program> Start(const XServer& x, const std::vector<std::string>& arguments = {}) {
-        return std::make_unique<Program>(kBinDir, x.Name(),
-                                         std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtimeDir_, "SDL_RENDER_VSYNC=0"},
-                                         "", arguments);
+        return std::make_unique<Program>(
+            kBinDir, x.Name(), std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtimeDir_, "SDL_RENDER_VSYNC=0"}, "",
+            arguments);
     }
     // Waits until the program's window is up and showing frames; false when
     // the program ended first (or at the hang guard).

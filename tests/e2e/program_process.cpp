@@ -10,13 +10,15 @@
 namespace e2e {
 
 Program::Program(const std::string& binDir, const std::string& display, const std::vector<std::string>& extraEnv,
-                 const std::string& workDir, const std::vector<std::string>& arguments,
-                 const std::string& redirection, const std::vector<std::string>& launcher) {
+                 const std::string& workDir, const std::vector<std::string>& arguments, const std::string& redirection,
+                 const std::vector<std::string>& launcher) {
     errPath_ = errFolder_.Join("stderr");
     testing_support::ChildOptions options;
     options.env = {"MESA_SHADER_CACHE_DISABLE=true"};
-    if (display.empty()) options.unset = {"DISPLAY"};
-    else options.env.push_back("DISPLAY=" + display);
+    if (display.empty())
+        options.unset = {"DISPLAY"};
+    else
+        options.env.push_back("DISPLAY=" + display);
     options.env.insert(options.env.end(), extraEnv.begin(), extraEnv.end());
     options.directory = workDir.empty() ? binDir : workDir;
     options.errorFile = errPath_;
@@ -24,8 +26,7 @@ Program::Program(const std::string& binDir, const std::string& display, const st
     std::vector<std::string> argv = launcher;
     argv.push_back(binDir + "/quorvel");
     // The shell becomes the program (same process) once it has redirected.
-    if (!redirection.empty())
-        argv.insert(argv.end() - 1, {"/bin/sh", "-c", "exec \"$0\" \"$@\" " + redirection});
+    if (!redirection.empty()) argv.insert(argv.end() - 1, {"/bin/sh", "-c", "exec \"$0\" \"$@\" " + redirection});
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     child_.Start(argv, options);
     // It reads nothing: an end of input at once, as from /dev/null.

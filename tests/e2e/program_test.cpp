@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "tests/support/expected_frame.h"
 #include "tests/e2e/program_fixture.h"
+#include "tests/support/expected_frame.h"
 #include "tests/support/read_out.h"
 
 namespace {
@@ -34,7 +34,8 @@ TEST_P(ScreenTest, ShowsThePictureUnderTheTintAndTheOutlinedReadoutWordForWord) 
         screen = x.Screenshot();
         number = screen.size() == 640u * 480u ? e2e::ReadNumber(screen, em, white) : "";
         return !number.empty() && std::stol(number) > 1;
-    })) << "no frames-per-second value on the screen (last read: \"" << number << "\")";
+    })) << "no frames-per-second value on the screen (last read: \""
+        << number << "\")";
 
     // The expected frame, built independently from the carried picture, then
     // the read-out drawn with the program's own font file.

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -150,8 +150,8 @@ BoxLook LookOf(const std::vector<uint32_t>& pixels, int width) {
         for (int x = 0; x < width; ++x) {
             const uint32_t p = pixels[y * width + x];
             const bool onButton = x >= button.x && x <= button.width && y >= button.y && y <= button.height;
-            const bool insideFrame = x >= button.x + kFrame && x <= button.width - kFrame &&
-                                     y >= button.y + kFrame && y <= button.height - kFrame;
+            const bool insideFrame = x >= button.x + kFrame && x <= button.width - kFrame && y >= button.y + kFrame &&
+                                     y <= button.height - kFrame;
             if (!onButton && Contrasts(p, background)) ++look.messageInk;
             if (insideFrame && Contrasts(p, face)) ++look.labelInk;
         }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "tests/platform/scaler/reference_scaler.h"
 #include "tests/support/expected_frame.h"
 #include "tests/support/read_out.h"
-#include "tests/platform/scaler/reference_scaler.h"
 
 namespace e2e {
 
@@ -32,9 +32,11 @@ Comparison CompareScaled(const testing_support::Screenshot& shot, const Rect& ar
     const int channelBits = Bits(shot.redMask);
     // A 16-bit screen stores the frame's own layout: RGB565, or RGB555.
     const reference::Format format =
-        shot.bitsPerPixel == 16 ? reference::Format{2, shot.redMask == 0xF800, 0, 0, 0, 0}
-                                : reference::Format{4, false, LowestBit(shot.redMask), LowestBit(shot.greenMask),
-                                                    LowestBit(shot.blueMask), 0, channelBits};
+        shot.bitsPerPixel == 16
+            ? reference::Format{2, shot.redMask == 0xF800, 0, 0, 0, 0}
+            : reference::Format{
+                  4, false,      LowestBit(shot.redMask), LowestBit(shot.greenMask), LowestBit(shot.blueMask),
+                  0, channelBits};
     const uint32_t used = shot.redMask | shot.greenMask | shot.blueMask;
     // Where the frame sits: the largest 4:3 rectangle, centred in the area.
     const int width = std::min(area.width, area.height * kFrameW / kFrameH);
@@ -54,8 +56,7 @@ Comparison CompareScaled(const testing_support::Screenshot& shot, const Rect& ar
     if (result.number.empty()) return result;
     const std::vector<WORD> frame = ExpectedFrame(kPicture, em, true, std::stol(result.number));
     const std::vector<uint16_t> words(frame.begin(), frame.end());
-    const std::vector<uint32_t> want =
-        reference::Scale(words, kFrameW, kFrameH, true, area.width, area.height, format);
+    const std::vector<uint32_t> want = reference::Scale(words, kFrameW, kFrameH, true, area.width, area.height, format);
     result.wrong = 0;
     for (int y = 0; y < area.height; ++y) {
         for (int x = 0; x < area.width; ++x) {
@@ -63,8 +64,8 @@ Comparison CompareScaled(const testing_support::Screenshot& shot, const Rect& ar
             const uint32_t expected = want[size_t(y) * area.width + x] & used;
             if (got != expected && result.wrong++ == 0) {
                 char text[160];
-                std::snprintf(text, sizeof text, "screen pixel (%d, %d): %08x instead of %08x", area.x + x,
-                              area.y + y, got, expected);
+                std::snprintf(text, sizeof text, "screen pixel (%d, %d): %08x instead of %08x", area.x + x, area.y + y,
+                              got, expected);
                 result.firstWrong = text;
             }
         }

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/expected_frame.h"
 #include "tests/e2e/program_fixture.h"
 #include "tests/e2e/scaled_compare.h"
+#include "tests/support/expected_frame.h"
 #include "tests/support/needs.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/wait_until.h"
@@ -33,15 +33,17 @@ TEST_F(ScaledScreenTest, TheFrameFillsA1024x768ScreenUnderAWindowManagerPixelFor
     // Until the screen shows a whole frame as it should: the window manager
     // sizes the window some time after it appears.
     e2e::Comparison last;
-    testing_support::WaitUntil([&] {
-        testing_support::Screenshot shot;
-        if (!program->Running() || !x.FindWindowByClass("QV") || !shot.Take(x.Name())) return !program->Running();
-        EXPECT_EQ(shot.width, 1024u);
-        EXPECT_EQ(shot.height, 768u);
-        if (shot.width != 1024u || shot.height != 768u) return true;
-        last = e2e::CompareScaled(shot, e2e::Rect{0, 0, 1024, 768}, em);
-        return last.wrong == 0;
-    }, testing_support::kHangGuardMs, 50);
+    testing_support::WaitUntil(
+        [&] {
+            testing_support::Screenshot shot;
+            if (!program->Running() || !x.FindWindowByClass("QV") || !shot.Take(x.Name())) return !program->Running();
+            EXPECT_EQ(shot.width, 1024u);
+            EXPECT_EQ(shot.height, 768u);
+            if (shot.width != 1024u || shot.height != 768u) return true;
+            last = e2e::CompareScaled(shot, e2e::Rect{0, 0, 1024, 768}, em);
+            return last.wrong == 0;
+        },
+        testing_support::kHangGuardMs, 50);
     ASSERT_FALSE(last.number.empty()) << "no read-out on the screen; " << program->ErrorOutput();
     EXPECT_EQ(last.wrong, 0) << last.firstWrong << " (the read-out showed " << last.number << ")";
     std::printf("the read-out showed %s frames per second on a 1024x768x24 screen\n", last.number.c_str());

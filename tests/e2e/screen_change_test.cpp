@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/expected_frame.h"
 #include "tests/e2e/program_fixture.h"
 #include "tests/e2e/scaled_compare.h"
+#include "tests/support/expected_frame.h"
 #include "tests/support/screenshot.h"
 
 namespace {
@@ -44,7 +44,8 @@ TEST_P(ScreenChangeTest, TheWindowAndTheFrameFollowEachNewSize) {
     ASSERT_EQ(em.size(), 1152u);
     auto program = Start(x, {"--json"});
     Window window = 0;
-    ASSERT_TRUE(testing_support::WaitUntil([&] { return (window = x.FindWindowByClass("QV")) != 0 || !program->Running(); }));
+    ASSERT_TRUE(
+        testing_support::WaitUntil([&] { return (window = x.FindWindowByClass("QV")) != 0 || !program->Running(); }));
     ASSERT_NE(window, 0u) << program->ErrorOutput();
 
     for (const auto& [width, height] : sizes) {
@@ -80,7 +81,8 @@ TEST_P(ScreenChangeTest, TheWindowAndTheFrameFollowEachNewSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Resizes, ScreenChangeTest,
-                         ::testing::Values(ChangeCase{"WithoutAWindowManager", false}, ChangeCase{"UnderOpenbox", true}),
+                         ::testing::Values(ChangeCase{"WithoutAWindowManager", false},
+                                           ChangeCase{"UnderOpenbox", true}),
                          [](const ::testing::TestParamInfo<ChangeCase>& p) { return std::string(p.param.name); });
 
 } // namespace

@@ -11,8 +11,8 @@
 #include <numeric>
 #include <set>
 
-#include "tests/support/expected_frame.h"
 #include "tests/e2e/program_fixture.h"
+#include "tests/support/expected_frame.h"
 #include "tests/support/read_out.h"
 
 namespace {
@@ -68,9 +68,9 @@ TEST_F(SummaryTest, ATimedRunEndsByItselfWithOneJsonObject) {
     ASSERT_TRUE(json.is_object()) << out;
     std::set<std::string> keys;
     for (const auto& item : json.items()) keys.insert(item.key());
-    EXPECT_EQ(keys, (std::set<std::string>{"frames", "seconds", "fps_mean", "fps_min", "fps_median", "fps_max",
-                                           "per_second", "cpu_ms_per_frame", "screen", "layout", "presenter",
-                                           "version"}))
+    EXPECT_EQ(keys,
+              (std::set<std::string>{"frames", "seconds", "fps_mean", "fps_min", "fps_median", "fps_max", "per_second",
+                                     "cpu_ms_per_frame", "screen", "layout", "presenter", "version"}))
         << out;
 
     const double frames = json.value("frames", 0.0), seconds = json.value("seconds", 0.0);
@@ -160,9 +160,10 @@ TEST_P(EndingTest, EndsWithZeroAndOneSummaryLine) {
     ASSERT_EQ(program->WaitExit(kHangGuardMs), std::optional<int>(0)) << program->ErrorOutput();
     const std::string out = program->Output(kHangGuardMs);
     // Per-second rates only when it ran past its warm-up second.
-    EXPECT_TRUE(MatchesWhole(out, "quorvel: [0-9]+ frames? in [0-9]+\\.[0-9]{2} s: [0-9]+ fps "
-                                  "\\((per second min [0-9]+, median [0-9]+, max [0-9]+|too short for per-second rates)\\), "
-                                  "[0-9]+\\.[0-9]{3} ms CPU per frame; 640x480x16 RGB565, [a-z-]+\n"))
+    EXPECT_TRUE(MatchesWhole(out,
+                             "quorvel: [0-9]+ frames? in [0-9]+\\.[0-9]{2} s: [0-9]+ fps "
+                             "\\((per second min [0-9]+, median [0-9]+, max [0-9]+|too short for per-second rates)\\), "
+                             "[0-9]+\\.[0-9]{3} ms CPU per frame; 640x480x16 RGB565, [a-z-]+\n"))
         << out;
 }
 
@@ -192,10 +193,10 @@ TEST_F(SummaryTest, APresenterListMeansOnlyThoseInItsOrder) {
         SCOPED_TRACE(c.asked);
         e2e::XServer x;
         QUORVEL_START_X(x, {640, 480, 16});
-        e2e::Program program(kBinDir, x.Name(),
-                             {"XDG_RUNTIME_DIR=" + runtimeDir_, "SDL_RENDER_VSYNC=0",
-                              std::string("QUORVEL_PRESENTER=") + c.asked},
-                             "", {"--seconds", "1", "--json"});
+        e2e::Program program(
+            kBinDir, x.Name(),
+            {"XDG_RUNTIME_DIR=" + runtimeDir_, "SDL_RENDER_VSYNC=0", std::string("QUORVEL_PRESENTER=") + c.asked}, "",
+            {"--seconds", "1", "--json"});
         ASSERT_EQ(program.WaitExit(kHangGuardMs), std::optional<int>(0)) << program.ErrorOutput();
         const std::string out = program.Output(kHangGuardMs);
         const nlohmann::json json = nlohmann::json::parse(out, nullptr, false);
@@ -203,8 +204,10 @@ TEST_F(SummaryTest, APresenterListMeansOnlyThoseInItsOrder) {
         EXPECT_EQ(json.value("presenter", ""), c.presenter) << out;
         EXPECT_GT(json.value("frames", 0.0), 0.0) << out;
         const std::string errors = program.ErrorOutput();
-        if (*c.said) EXPECT_NE(errors.find(c.said), std::string::npos) << errors;
-        else EXPECT_EQ(errors, "");
+        if (*c.said)
+            EXPECT_NE(errors.find(c.said), std::string::npos) << errors;
+        else
+            EXPECT_EQ(errors, "");
     }
 }
 

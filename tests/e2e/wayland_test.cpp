@@ -2,20 +2,20 @@
 // run as an unprivileged user, the program run as that same user, its
 // output read back with grim and keys sent with wtype.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <signal.h>
 #include <sys/stat.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
-#include "tests/support/expected_frame.h"
 #include "tests/e2e/program_process.h"
-#include "tests/support/read_out.h"
 #include "tests/e2e/scaled_compare.h"
+#include "tests/support/expected_frame.h"
 #include "tests/support/needs.h"
+#include "tests/support/read_out.h"
 #include "tests/support/sway_server.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wait_until.h"
@@ -55,11 +55,13 @@ uint32_t Rgb(WORD p) {
 Seen CompareWithFrame(const testing_support::Screenshot& shot, int scale, const std::vector<BYTE>& em) {
     Seen seen;
     const int unitsW = static_cast<int>(shot.width) / scale, unitsH = static_cast<int>(shot.height) / scale;
-    const int rectW = std::min(unitsW, unitsH * kFrameW / kFrameH), rectH = std::min(unitsH, unitsW * kFrameH / kFrameW);
+    const int rectW = std::min(unitsW, unitsH * kFrameW / kFrameH),
+              rectH = std::min(unitsH, unitsW * kFrameH / kFrameW);
     const int left = (unitsW - rectW) / 2 * scale, top = (unitsH - rectH) / 2 * scale;
     const int width = rectW * scale, height = rectH * scale;
     auto white = [&](int x, int y) {
-        const uint32_t p = shot.Raw(left + (2 * x + 1) * width / (2 * kFrameW), top + (2 * y + 1) * height / (2 * kFrameH));
+        const uint32_t p =
+            shot.Raw(left + (2 * x + 1) * width / (2 * kFrameW), top + (2 * y + 1) * height / (2 * kFrameH));
         return (p >> 16 & 0xFF) > 0x80 && (p >> 8 & 0xFF) > 0x80;
     };
     seen.number = e2e::ReadNumber(white, em);
@@ -356,8 +358,7 @@ TEST_P(SeatlessTest, FallsBackToX11OrEndsWithTheReason) {
     ASSERT_EQ(ready, "ready");
     testing_support::XvfbServer x;
     if (GetParam().x11) QUORVEL_START_X(x, {640, 480, 16});
-    e2e::Program program(kBinDir, x.display(),
-                         {"XDG_RUNTIME_DIR=" + runtime.path(), "WAYLAND_DISPLAY=wayland-9"}, "",
+    e2e::Program program(kBinDir, x.display(), {"XDG_RUNTIME_DIR=" + runtime.path(), "WAYLAND_DISPLAY=wayland-9"}, "",
                          {"--seconds", "1", "--json"});
     const std::optional<int> exit = program.WaitExit(kHangGuardMs);
     const std::string errors = program.ErrorOutput();

@@ -86,8 +86,8 @@ uint32_t XServer::PixelAt(int x, int y) const {
 
 std::vector<uint32_t> XServer::Area(const Rect& rect) const {
     std::vector<uint32_t> rgb;
-    XImage* image = XGetImage(display_, DefaultRootWindow(display_), rect.x, rect.y, rect.width, rect.height,
-                              AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display_, DefaultRootWindow(display_), rect.x, rect.y, rect.width, rect.height, AllPlanes, ZPixmap);
     if (!image) return rgb;
     rgb.reserve(static_cast<size_t>(rect.width) * rect.height);
     for (int y = 0; y < rect.height; ++y)

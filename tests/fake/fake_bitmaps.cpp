@@ -104,15 +104,15 @@ BOOL StretchBlt(HDC dst, int xd, int yd, int wd, int hd, HDC src, int xs, int ys
               "," + std::to_string(hs) + " " + Hex(rop));
     fake::Surface* s = fake::SurfaceOfDC(dst);
     auto* memory = reinterpret_cast<MemoryDC*>(src);
-    if (!s || !memory || memory->surface || !memory->selected || wd <= 0 || hd <= 0 || ws <= 0 || hs <= 0)
-        return FALSE;
+    if (!s || !memory || memory->surface || !memory->selected || wd <= 0 || hd <= 0 || ws <= 0 || hs <= 0) return FALSE;
     // Nearest source pixel for every destination pixel inside the surface.
     for (int y = 0; y < hd; ++y) {
         for (int x = 0; x < wd; ++x) {
             const int tx = xd + x, ty = yd + y;
             if (tx < 0 || ty < 0 || tx >= s->width || ty >= s->height) continue;
-            s->SetPixelWord(tx, ty, fake::BitmapPattern(xs + static_cast<int>(static_cast<long long>(x) * ws / wd),
-                                                          ys + static_cast<int>(static_cast<long long>(y) * hs / hd)));
+            s->SetPixelWord(tx, ty,
+                            fake::BitmapPattern(xs + static_cast<int>(static_cast<long long>(x) * ws / wd),
+                                                ys + static_cast<int>(static_cast<long long>(y) * hs / hd)));
         }
     }
     return TRUE;

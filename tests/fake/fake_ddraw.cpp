@@ -19,7 +19,11 @@ HRESULT Next(std::deque<HRESULT>& script) {
 } // namespace
 
 Surface::Surface(std::string name_, int width_, int height_, int pitchBytes, Layout layout_)
-    : name(std::move(name_)), width(width_), height(height_), pitch(pitchBytes), layout(layout_),
+    : name(std::move(name_)),
+      width(width_),
+      height(height_),
+      pitch(pitchBytes),
+      layout(layout_),
       memory(static_cast<size_t>(pitchBytes) * static_cast<size_t>(height_), 0) {}
 
 WORD Surface::Pixel(int x, int y) const {

@@ -35,9 +35,9 @@ public:
     std::string name;
     int width, height, pitch;
     Layout layout;
-    std::vector<BYTE> memory;   // pitch * height bytes
+    std::vector<BYTE> memory; // pitch * height bytes
     int refs = 1;
-    bool released = false;      // last reference given up
+    bool released = false; // last reference given up
     bool locked = false;
     HDC dc = nullptr;            // the one device context handed out, if any
     Surface* attached = nullptr; // the back buffer of a flipping primary
@@ -125,7 +125,7 @@ struct Bitmaps {
     std::map<std::string, Size> files;     // in the working directory
     bool createDCFails = false;
     std::vector<std::unique_ptr<Bitmap>> made;
-    int liveDCs = 0;                       // memory DCs not yet deleted
+    int liveDCs = 0; // memory DCs not yet deleted
 };
 
 // The pattern that StretchBlt paints for the bitmap pixel (x, y).
@@ -138,19 +138,19 @@ struct State {
     // Display
     std::deque<HRESULT> directDrawCreateResults;
     Layout displayLayout = Layout::RGB565;
-    int primaryPitch = 1280;                    // least pitch of primary and back buffer
+    int primaryPitch = 1280; // least pitch of primary and back buffer
     std::vector<std::unique_ptr<DirectDraw>> displays;
     std::vector<std::unique_ptr<Surface>> surfaces;
-    Surface* primary = nullptr;                 // the last primary surface made
-    Surface* back = nullptr;                    // its back buffer
-    DDSURFACEDESC2 lastCreateDesc{};            // the description of the last CreateSurface
+    Surface* primary = nullptr;      // the last primary surface made
+    Surface* back = nullptr;         // its back buffer
+    DDSURFACEDESC2 lastCreateDesc{}; // the description of the last CreateSurface
     // Run on each display object and surface as it is made, so that a test
     // can script objects that the program creates itself.
     std::function<void(DirectDraw&)> arrangeDisplay;
     std::function<void(Surface&)> arrangeSurface;
 
     // Kernel and window services
-    bool mutexExists = false;                   // another process holds the name
+    bool mutexExists = false; // another process holds the name
     // The executable's path as GetModuleFileNameA answers it; empty: the
     // call fails.
     std::string moduleFileName;
@@ -159,18 +159,18 @@ struct State {
     int screenWidth = 1024, screenHeight = 768;
     std::vector<WNDCLASSA> classes;
     std::vector<std::unique_ptr<Window>> windows;
-    Window* foreignWindow = nullptr;            // made by MakeForeignWindow
-    std::deque<MSG> queue;                      // posted messages
+    Window* foreignWindow = nullptr; // made by MakeForeignWindow
+    std::deque<MSG> queue;           // posted messages
     bool quitPosted = false;
     int quitCode = 0;
     int peekCalls = 0;
     // Runs at the start of every PeekMessageA call with its number (1, 2,
     // ...): tests post messages or stop the loop from here.
     std::function<void(int)> onPeek;
-    std::deque<DWORD> ticks;                    // GetTickCount results; the last one repeats
+    std::deque<DWORD> ticks; // GetTickCount results; the last one repeats
     DWORD lastTick = 0;
-    int cursorCount = 0;                        // ShowCursor display count
-    std::vector<std::string> messageBoxes;      // texts shown by MessageBoxA
+    int cursorCount = 0;                                  // ShowCursor display count
+    std::vector<std::string> messageBoxes;                // texts shown by MessageBoxA
     std::function<void(const std::string&)> onMessageBox; // runs inside MessageBoxA
     std::vector<std::string> debugOutput;
 

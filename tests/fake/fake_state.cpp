@@ -15,9 +15,7 @@ void Reset() { state() = State(); }
 
 void Log(const std::string& entry) { state().log.push_back(entry); }
 
-int State::Count(const std::string& entry) const {
-    return static_cast<int>(std::count(log.begin(), log.end(), entry));
-}
+int State::Count(const std::string& entry) const { return static_cast<int>(std::count(log.begin(), log.end(), entry)); }
 
 WORD ColorRefToPixel(COLORREF color, Layout layout) {
     return platform::ColorRefToPixel16(color, layout == Layout::RGB565);

@@ -164,8 +164,7 @@ BOOL DestroyWindow(HWND hwnd) {
     // Whatever still waits for the window (also what its WM_DESTROY posted
     // to it) goes with it.
     auto& queue = fake::state().queue;
-    queue.erase(std::remove_if(queue.begin(), queue.end(), [&](const MSG& m) { return m.hwnd == hwnd; }),
-                queue.end());
+    queue.erase(std::remove_if(queue.begin(), queue.end(), [&](const MSG& m) { return m.hwnd == hwnd; }), queue.end());
     return TRUE;
 }
 

@@ -125,7 +125,7 @@ TEST_F(InstallTest, TheDesktopEntryPassesTheValidatorAndStartsTheProgramByItsCla
         if (eq != std::string::npos) keys[line.substr(0, eq)] = line.substr(eq + 1);
     }
     const std::map<std::string, std::string> wanted = {
-        {"Type", "Application"}, {"Exec", "quorvel"}, {"Icon", "quorvel"},
+        {"Type", "Application"}, {"Exec", "quorvel"},      {"Icon", "quorvel"},
         {"Terminal", "false"},   {"StartupWMClass", "QV"},
     };
     for (const auto& [key, value] : wanted) EXPECT_EQ(keys[key], value) << key;
@@ -135,9 +135,9 @@ TEST_F(InstallTest, TheDesktopEntryPassesTheValidatorAndStartsTheProgramByItsCla
 TEST_F(InstallTest, TheManualPageFormatsWithoutWarnings) {
     QUORVEL_NEED_PROGRAM("man");
     std::string page;
-    ASSERT_EQ(testing_support::RunWithErrors(
-                  {"env", "MANWIDTH=80", "man", "--warnings", "-E", "UTF-8", "-l", tree.At("share/man/man1/quorvel.1.gz")},
-                  30000, &page),
+    ASSERT_EQ(testing_support::RunWithErrors({"env", "MANWIDTH=80", "man", "--warnings", "-E", "UTF-8", "-l",
+                                              tree.At("share/man/man1/quorvel.1.gz")},
+                                             30000, &page),
               0)
         << page;
     EXPECT_EQ(page.find("warning"), std::string::npos) << page;
@@ -251,8 +251,9 @@ TEST_F(InstallTest, EveryIconSizeIsTheSamePictureInTheSameColours) {
         std::set<std::vector<png_byte>> colours;
         for (size_t i = 0; i < icon.rgba.size(); i += 4) colours.insert({&icon.rgba[i], &icon.rgba[i + 4]});
         for (const auto& colour : colours)
-            EXPECT_TRUE(designColours.count(colour)) << "a colour not in the design: " << int(colour[0]) << ","
-                                                     << int(colour[1]) << "," << int(colour[2]) << "," << int(colour[3]);
+            EXPECT_TRUE(designColours.count(colour))
+                << "a colour not in the design: " << int(colour[0]) << "," << int(colour[1]) << "," << int(colour[2])
+                << "," << int(colour[3]);
         EXPECT_GE(colours.size(), 8u) << "a drawing, not a blank";
 
         // The pixel under the centre of a design cell.

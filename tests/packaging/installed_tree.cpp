@@ -15,8 +15,8 @@ InstalledTree::InstalledTree() {
         log_ = "no temporary folder";
         return;
     }
-    installed_ = RunWithErrors({QUORVEL_CMAKE, "--install", QUORVEL_BUILD_DIR, "--prefix", prefix_}, 120000, &log_) == 0;
+    installed_ =
+        RunWithErrors({QUORVEL_CMAKE, "--install", QUORVEL_BUILD_DIR, "--prefix", prefix_}, 120000, &log_) == 0;
 }
-
 
 } // namespace testing_support

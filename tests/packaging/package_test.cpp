@@ -138,16 +138,16 @@ TEST_F(PackageTest, ItsVersionIsTheProgramsWithARevisionAsItsChangelogsSay) {
     EXPECT_GT(version.size(), std::string(QUORVEL_VERSION).size() + 1) << "no Debian revision";
 
     const std::string doc = Unpacked() + "/usr/share/doc/quorvel/";
-    for (const auto& [file, wanted] : {std::pair<std::string, std::string>{"changelog.Debian.gz", version},
-                                       {"changelog.gz", QUORVEL_VERSION}}) {
+    for (const auto& [file, wanted] :
+         {std::pair<std::string, std::string>{"changelog.Debian.gz", version}, {"changelog.gz", QUORVEL_VERSION}}) {
         std::string said;
         EXPECT_EQ(RunWithErrors({"dpkg-parsechangelog", "-l", doc + file, "-S", "Version"}, 30000, &said), 0) << said;
         EXPECT_EQ(said, wanted + "\n") << file;
     }
     std::string metainfo;
-    ASSERT_EQ(RunWithErrors({"cat", Unpacked() + "/usr/share/metainfo/org.example.quorvel.metainfo.xml"}, 30000,
-                            &metainfo),
-              0);
+    ASSERT_EQ(
+        RunWithErrors({"cat", Unpacked() + "/usr/share/metainfo/org.example.quorvel.metainfo.xml"}, 30000, &metainfo),
+        0);
     EXPECT_NE(metainfo.find(std::string("<release version=\"") + QUORVEL_VERSION + "\""), std::string::npos)
         << metainfo;
 }

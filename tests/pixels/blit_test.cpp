@@ -42,14 +42,14 @@ TEST(BlitRect, CopiesExactlyTheRectangleRowByRow) {
         LONG dx, dy;
     };
     const Case cases[] = {
-        {{2, 1, 6, 3}, 1, 0},   // two rows of two pairs
-        {{0, 0, 2, 4}, 3, 1},   // one pair per row
-        {{1, 0, 4, 4}, 0, 2},   // odd width: the last column too, rows stay aligned
-        {{5, 2, 6, 3}, 7, 3},   // a single pixel
-        {{3, 0, 3, 4}, 0, 0},   // width 0
-        {{0, 2, 4, 2}, 0, 0},   // height 0
-        {{0, 3, 4, 1}, 0, 0},   // negative height
-        {{4, 0, 1, 2}, 0, 0},   // negative width
+        {{2, 1, 6, 3}, 1, 0}, // two rows of two pairs
+        {{0, 0, 2, 4}, 3, 1}, // one pair per row
+        {{1, 0, 4, 4}, 0, 2}, // odd width: the last column too, rows stay aligned
+        {{5, 2, 6, 3}, 7, 3}, // a single pixel
+        {{3, 0, 3, 4}, 0, 0}, // width 0
+        {{0, 2, 4, 2}, 0, 0}, // height 0
+        {{0, 3, 4, 1}, 0, 0}, // negative height
+        {{4, 0, 1, 2}, 0, 0}, // negative width
     };
     const std::vector<BYTE> src = Numbered(40 * 5);
     for (const auto& c : cases) {

@@ -16,7 +16,8 @@ namespace {
 class FillTest : public ::testing::TestWithParam<FillVariant> {
 protected:
     void SetUp() override {
-        if (!FillVariantSupported(GetParam())) GTEST_SKIP() << platform::SimdLevelName(GetParam()) << " does not run here";
+        if (!FillVariantSupported(GetParam()))
+            GTEST_SKIP() << platform::SimdLevelName(GetParam()) << " does not run here";
     }
     void TearDown() override { SelectFillVariant(FillVariant::Plain); }
     void Use(bool rgb565) {
@@ -31,7 +32,9 @@ protected:
     }
 };
 
-std::string VariantName(const ::testing::TestParamInfo<FillVariant>& info) { return platform::SimdLevelName(info.param); }
+std::string VariantName(const ::testing::TestParamInfo<FillVariant>& info) {
+    return platform::SimdLevelName(info.param);
+}
 INSTANTIATE_TEST_SUITE_P(Variants, FillTest, ::testing::ValuesIn(platform::ALL_SIMD_LEVELS), VariantName);
 
 TEST_P(FillTest, KnownResults) {
@@ -42,16 +45,28 @@ TEST_P(FillTest, KnownResults) {
     };
     const Case cases[] = {
         // The frame's red at level 15.
-        {true, 0x7DFF0000, 0x8410, 0xB208}, {true, 0x7DFF0000, 0xFFFF, 0xF3EF}, {true, 0x7DFF0000, 0x0000, 0x7000},
-        {true, 0x7DFF0000, 0x07E0, 0x73E0}, {true, 0x7DFF0000, 0x001F, 0x700F}, {true, 0x7DFF0000, 0xE000, 0xE000},
-        {false, 0x7DFF0000, 0x4210, 0x5908}, {false, 0x7DFF0000, 0x7FFF, 0x79EF}, {false, 0x7DFF0000, 0xFFFF, 0x79EF},
-        {false, 0x7DFF0000, 0x0000, 0x3800}, {false, 0x7DFF0000, 0x03E0, 0x39E0},
+        {true, 0x7DFF0000, 0x8410, 0xB208},
+        {true, 0x7DFF0000, 0xFFFF, 0xF3EF},
+        {true, 0x7DFF0000, 0x0000, 0x7000},
+        {true, 0x7DFF0000, 0x07E0, 0x73E0},
+        {true, 0x7DFF0000, 0x001F, 0x700F},
+        {true, 0x7DFF0000, 0xE000, 0xE000},
+        {false, 0x7DFF0000, 0x4210, 0x5908},
+        {false, 0x7DFF0000, 0x7FFF, 0x79EF},
+        {false, 0x7DFF0000, 0xFFFF, 0x79EF},
+        {false, 0x7DFF0000, 0x0000, 0x3800},
+        {false, 0x7DFF0000, 0x03E0, 0x39E0},
         // Level 0 still lowers every channel a step.
-        {true, 0x00000000, 0xFFFF, 0xF7BE}, {true, 0x00000000, 0x0842, 0x0021}, {false, 0x00000000, 0x7FFF, 0x7BDE},
+        {true, 0x00000000, 0xFFFF, 0xF7BE},
+        {true, 0x00000000, 0x0842, 0x0021},
+        {false, 0x00000000, 0x7FFF, 0x7BDE},
         {true, 0x07FFFFFF, 0xFFFF, 0xF7BE},
         // Level 31 with white never quite reaches white.
-        {true, 0xFFFFFFFF, 0x0000, 0xF7BE}, {true, 0xFFFFFFFF, 0x1234, 0xF7BE}, {true, 0xF8FFFFFF, 0xFFFF, 0xF7BE},
-        {false, 0xFFFFFFFF, 0x0000, 0x7BDE}, {false, 0xF8FFFFFF, 0x8421, 0x7BDE},
+        {true, 0xFFFFFFFF, 0x0000, 0xF7BE},
+        {true, 0xFFFFFFFF, 0x1234, 0xF7BE},
+        {true, 0xF8FFFFFF, 0xFFFF, 0xF7BE},
+        {false, 0xFFFFFFFF, 0x0000, 0x7BDE},
+        {false, 0xF8FFFFFF, 0x8421, 0x7BDE},
     };
     for (const auto& c : cases) {
         Use(c.rgb565);
@@ -65,7 +80,7 @@ TEST_P(FillTest, KnownResults) {
 TEST_P(FillTest, SkipModeKeepsBlackPixelsBlack) {
     struct Case {
         DWORD skip;
-        WORD black;  // what a 0 pixel becomes
+        WORD black; // what a 0 pixel becomes
     };
     const Case cases[] = {{1, 0x0000}, {0xFF, 0x0000}, {0x101, 0x0000}, {0, 0x7000}, {0x100, 0x7000}};
     Use(true);
@@ -96,9 +111,9 @@ TEST_P(FillTest, EveryPixelEveryLevelFollowsThePerChannelRule) {
                     FillAlphaRect(buf.data(), WORK_PITCH, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0, packed, skip);
                     size_t i = 0;
                     while (i < buf.size() && buf[i] == want[source[i]]) ++i;
-                    ASSERT_EQ(i, buf.size()) << std::hex << (rgb565 ? "565" : "555") << " colour " << packed
-                                             << " skip " << skip << " over " << source[i] << " gives " << buf[i]
-                                             << " instead of " << want[source[i]];
+                    ASSERT_EQ(i, buf.size())
+                        << std::hex << (rgb565 ? "565" : "555") << " colour " << packed << " skip " << skip << " over "
+                        << source[i] << " gives " << buf[i] << " instead of " << want[source[i]];
                 }
     }
 }
@@ -117,7 +132,7 @@ struct GuardedBuffer {
 TEST_P(FillTest, ClipsToTheScreenAndTouchesNothingOutside) {
     struct Case {
         LONG x, y, width, height;
-        int left, top, right, bottom;  // the pixels that must change, right and bottom exclusive
+        int left, top, right, bottom; // the pixels that must change, right and bottom exclusive
     };
     const Case cases[] = {
         {0, 0, 640, 480, 0, 0, 640, 480},
@@ -125,11 +140,11 @@ TEST_P(FillTest, ClipsToTheScreenAndTouchesNothingOutside) {
         {636, 5, 10, 2, 636, 5, 640, 7},
         {0, 478, 4, 10, 0, 478, 4, 480},
         {0, -5, 4, 7, 0, 0, 4, 2},
-        {3, 2, 5, 3, 3, 2, 8, 5},        // odd width at an odd column
-        {7, 1, 1, 4, 7, 1, 8, 5},        // one column
+        {3, 2, 5, 3, 3, 2, 8, 5}, // odd width at an odd column
+        {7, 1, 1, 4, 7, 1, 8, 5}, // one column
         {639, 479, 1, 1, 639, 479, 640, 480},
-        {-1, 0, 4, 1, 0, 0, 3, 1},       // odd after clipping
-        {637, 0, 9, 2, 637, 0, 640, 2},  // odd after clipping at the right edge
+        {-1, 0, 4, 1, 0, 0, 3, 1},      // odd after clipping
+        {637, 0, 9, 2, 637, 0, 640, 2}, // odd after clipping at the right edge
         {-0x7FFFFFF0, 0, 0x7FFFFFFF, 1, 0, 0, 15, 1},
         // Nothing at all:
         {640, 0, 4, 4, 0, 0, 0, 0},
@@ -141,7 +156,7 @@ TEST_P(FillTest, ClipsToTheScreenAndTouchesNothingOutside) {
         {0x7FFFFFF0, 0, 100, 1, 0, 0, 0, 0},
         {0, 0, 0x7FFFFFFF, -0x7FFFFFFF, 0, 0, 0, 0},
     };
-    const WORD blended = 0xF7BE;  // white under colour 0 at level 0, RGB565
+    const WORD blended = 0xF7BE; // white under colour 0 at level 0, RGB565
     for (const auto& c : cases) {
         Use(true);
         GuardedBuffer buf;

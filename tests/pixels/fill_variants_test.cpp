@@ -1,11 +1,11 @@
 // Every wide row loop gives exactly the bytes of the plain pair loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <random>
 #include <sstream>
-#include <algorithm>
 #include <vector>
 
 #include "pixels/fill.h"
@@ -18,7 +18,8 @@ namespace {
 class FillVariantTest : public ::testing::TestWithParam<FillVariant> {
 protected:
     void SetUp() override {
-        if (!FillVariantSupported(GetParam())) GTEST_SKIP() << platform::SimdLevelName(GetParam()) << " does not run here";
+        if (!FillVariantSupported(GetParam()))
+            GTEST_SKIP() << platform::SimdLevelName(GetParam()) << " does not run here";
         std::cout << "[ variant  ] " << platform::SimdLevelName(GetParam()) << " runs here" << std::endl;
     }
     void TearDown() override { SelectFillVariant(FillVariant::Plain); }
@@ -33,7 +34,9 @@ protected:
     }
 };
 
-std::string VariantName(const ::testing::TestParamInfo<FillVariant>& info) { return platform::SimdLevelName(info.param); }
+std::string VariantName(const ::testing::TestParamInfo<FillVariant>& info) {
+    return platform::SimdLevelName(info.param);
+}
 INSTANTIATE_TEST_SUITE_P(Wide, FillVariantTest,
                          ::testing::Values(FillVariant::Sse2, FillVariant::Avx2, FillVariant::Avx512), VariantName);
 
@@ -64,15 +67,15 @@ TEST_P(FillVariantTest, SameAsPairLoopForEveryPixelLevelColourAndLayout) {
                             buf = source;
                             FillAlphaRect(buf.data(), WORK_PITCH, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0, packed, skip);
                         });
-                        ASSERT_TRUE(reference == tested) << std::hex << (rgb565 ? "565" : "555") << " colour "
-                                                         << packed << " skip " << skip << " swap " << swap;
+                        ASSERT_TRUE(reference == tested) << std::hex << (rgb565 ? "565" : "555") << " colour " << packed
+                                                         << " skip " << skip << " swap " << swap;
                     }
         }
     }
 }
 
 TEST_P(FillVariantTest, SameAsPairLoopOnRandomRectanglesAndLeavesTheGuardBandAlone) {
-    constexpr size_t GUARD = 64;  // words before the first row and after the last
+    constexpr size_t GUARD = 64; // words before the first row and after the last
     const LONG pitches[] = {1280, 1282, 1290, 1344, 1366};
     std::mt19937 rng(20240611);
     auto pick = [&rng](long lo, long hi) { return std::uniform_int_distribution<long>(lo, hi)(rng); };
@@ -81,21 +84,21 @@ TEST_P(FillVariantTest, SameAsPairLoopOnRandomRectanglesAndLeavesTheGuardBandAlo
     std::vector<WORD> noise(2 * GUARD + 64 + 1366 / 2 * SCREEN_HEIGHT);
     for (WORD& w : noise) w = pick(0, 7) ? static_cast<WORD>(rng()) : 0;
 
-    std::vector<WORD> reference(noise.size()), tested(noise.size());  // reused: no page faults per round
+    std::vector<WORD> reference(noise.size()), tested(noise.size()); // reused: no page faults per round
     for (int round = 0; round < 1000; ++round) {
         const LONG pitch = pitches[pick(0, 4)];
-        const size_t offset = static_cast<size_t>(pick(0, 31));  // start at any even byte address
+        const size_t offset = static_cast<size_t>(pick(0, 31)); // start at any even byte address
         const size_t words = GUARD + offset + static_cast<size_t>(pitch / 2) * SCREEN_HEIGHT + GUARD;
         const WORD* source = noise.data() + pick(0, 31);
 
         LONG x = static_cast<LONG>(pick(-40, 660)), width = static_cast<LONG>(pick(-4, 120));
         const LONG y = static_cast<LONG>(pick(-20, 490)), height = static_cast<LONG>(pick(-2, 40));
-        if (pick(0, 3) == 0) {  // whole rows, where rows may lie back to back
+        if (pick(0, 3) == 0) { // whole rows, where rows may lie back to back
             x = 0;
             width = SCREEN_WIDTH;
         }
         const DWORD color = static_cast<DWORD>(rng());
-        const DWORD skip = static_cast<DWORD>(pick(0, 2)) << (pick(0, 1) * 8);  // 0x100 and 0x200 blend everything
+        const DWORD skip = static_cast<DWORD>(pick(0, 2)) << (pick(0, 1) * 8); // 0x100 and 0x200 blend everything
         const bool rgb565 = pick(0, 1) != 0;
         blend_ref::UseLayout(rgb565);
 

@@ -22,8 +22,7 @@ int main(int argc, char** argv) {
         CreateMutexA(nullptr, TRUE, argv[2]);
         std::printf("%u\n", static_cast<unsigned>(GetLastError()));
         std::fflush(stdout);
-        while (std::getchar() != EOF) {
-        }
+        while (std::getchar() != EOF) {}
         return 0;
     }
     if (std::strcmp(argv[1], "activate") == 0) {

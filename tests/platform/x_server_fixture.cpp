@@ -33,8 +33,10 @@ bool PumpUntil(const std::function<bool()>& done, int waitMs) {
     MSG msg{};
     while (!done()) {
         if (NowMs() >= deadline) return false;
-        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-        else SDL_Delay(2);
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        else
+            SDL_Delay(2);
     }
     return true;
 }

@@ -14,18 +14,30 @@ struct Layout {
 
 Layout LayoutOf(BmpKind k) {
     switch (k) {
-    case BmpKind::Mono: return {1, 0, 40};
-    case BmpKind::Pal4: return {4, 0, 40};
-    case BmpKind::Rle4: return {4, 2, 40};
-    case BmpKind::Pal8: return {8, 0, 40};
-    case BmpKind::Rle8: return {8, 1, 40};
-    case BmpKind::Rgb555: return {16, 0, 40};
-    case BmpKind::Masks565: return {16, 3, 40};
-    case BmpKind::Rgb24: return {24, 0, 40};
-    case BmpKind::Rgb32: return {32, 0, 40};
-    case BmpKind::Masks32: return {32, 3, 40};
-    case BmpKind::Core24: return {24, 0, 12};
-    case BmpKind::V5Rgb24: return {24, 0, 124};
+    case BmpKind::Mono:
+        return {1, 0, 40};
+    case BmpKind::Pal4:
+        return {4, 0, 40};
+    case BmpKind::Rle4:
+        return {4, 2, 40};
+    case BmpKind::Pal8:
+        return {8, 0, 40};
+    case BmpKind::Rle8:
+        return {8, 1, 40};
+    case BmpKind::Rgb555:
+        return {16, 0, 40};
+    case BmpKind::Masks565:
+        return {16, 3, 40};
+    case BmpKind::Rgb24:
+        return {24, 0, 40};
+    case BmpKind::Rgb32:
+        return {32, 0, 40};
+    case BmpKind::Masks32:
+        return {32, 3, 40};
+    case BmpKind::Core24:
+        return {24, 0, 12};
+    case BmpKind::V5Rgb24:
+        return {24, 0, 124};
     }
     return {};
 }

@@ -36,15 +36,15 @@ std::string StartServer(Server& server, const ScreenShape& shape) {
 
 // Ends the test when the reason (a string, empty when all is there) is not
 // empty: a failure where everything must run, a skip elsewhere.
-#define QUORVEL_NEED(...)                                                             \
-    do {                                                                              \
-        const std::string quorvel_reason_ = (__VA_ARGS__);                            \
-        if (!quorvel_reason_.empty()) {                                               \
-            if (::testing_support::MachineMustHaveEverything())                       \
-                GTEST_FAIL() << quorvel_reason_ << " (QUORVEL_REQUIRE_X is set)";      \
-            else                                                                      \
-                GTEST_SKIP() << quorvel_reason_;                                      \
-        }                                                                             \
+#define QUORVEL_NEED(...)                                                         \
+    do {                                                                          \
+        const std::string quorvel_reason_ = (__VA_ARGS__);                        \
+        if (!quorvel_reason_.empty()) {                                           \
+            if (::testing_support::MachineMustHaveEverything())                   \
+                GTEST_FAIL() << quorvel_reason_ << " (QUORVEL_REQUIRE_X is set)"; \
+            else                                                                  \
+                GTEST_SKIP() << quorvel_reason_;                                  \
+        }                                                                         \
     } while (0)
 
 #define QUORVEL_NEED_PROGRAM(name) QUORVEL_NEED(::testing_support::MissingProgram(name))

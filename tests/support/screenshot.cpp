@@ -119,8 +119,8 @@ bool Screenshot::TakeWayland(const std::vector<std::string>& clientEnv) {
 
 uint32_t Screenshot::Raw(int x, int y) const {
     const int bytes = static_cast<int>(bitsPerPixel / 8);
-    const auto* p = reinterpret_cast<const unsigned char*>(data_.data()) + offset_ + size_t(y) * bytesPerLine +
-                    size_t(x) * bytes;
+    const auto* p =
+        reinterpret_cast<const unsigned char*>(data_.data()) + offset_ + size_t(y) * bytesPerLine + size_t(x) * bytes;
     uint32_t v = 0;
     for (int i = 0; i < bytes; ++i) v |= uint32_t(p[lsbFirst ? i : bytes - 1 - i]) << (8 * i);
     return v;

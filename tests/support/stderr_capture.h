@@ -10,7 +10,7 @@ namespace testing_support {
 
 class StderrCapture {
 public:
-    StderrCapture(); // from here on, descriptor 2 writes into the pipe
+    StderrCapture();  // from here on, descriptor 2 writes into the pipe
     ~StderrCapture(); // gives descriptor 2 back if Text() was not called
     StderrCapture(const StderrCapture&) = delete;
     StderrCapture& operator=(const StderrCapture&) = delete;

@@ -50,8 +50,7 @@ bool SwayServer::Fail(std::string why) {
 
 std::vector<std::string> SwayServer::AsDesktopUser() const {
     if (!RunningAsRoot()) return {};
-    return {"setpriv", "--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNogroup),
-            "--clear-groups"};
+    return {"setpriv", "--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNogroup), "--clear-groups"};
 }
 
 std::vector<std::string> SwayServer::ClientEnv() const {
@@ -90,7 +89,9 @@ bool SwayServer::Start(const SwayShape& shape) {
     sway_ = std::make_unique<ChildProcess>();
     if (!sway_->Start(argv, options)) return Fail("sway could not be started");
     sway_->CloseInput();
-    const bool up = WaitUntil([&] { return (IsSocket(socket()) && Msg({"-t", "get_version"}) == 0) || sway_->Wait(0) >= 0; });
+    const bool up = WaitUntil([&] {
+        return (IsSocket(socket()) && Msg({"-t", "get_version"}) == 0) || sway_->Wait(0) >= 0;
+    });
     if (!up || sway_->Wait(0) >= 0) return Fail("sway did not come up");
     if (shape.xwayland) {
         // sway hands its own clients XWayland's display; one of them says it.
@@ -119,9 +120,7 @@ int SwayServer::Msg(const std::vector<std::string>& arguments, std::string* outp
     return RunCommand(argv, {}, kHangGuardMs, output ? output : &ignored);
 }
 
-bool SwayServer::Screenshot(testing_support::Screenshot* shot) const {
-    return shot->TakeWayland(ClientEnv());
-}
+bool SwayServer::Screenshot(testing_support::Screenshot* shot) const { return shot->TakeWayland(ClientEnv()); }
 
 int SwayServer::Type(const std::vector<std::string>& arguments) const {
     std::vector<std::string> argv = AsDesktopUser();

@@ -105,8 +105,8 @@ std::vector<std::string> XvfbServer::ServerCommand(const ScreenShape& shape) {
     };
     if (!shape.xorgDummy) {
         if (!ProgramExists("Xvfb")) return refuse("Xvfb is not installed (Debian package xvfb)");
-        std::vector<std::string> command{"Xvfb",      "-displayfd", "1",       "-noreset", "-nolisten", "tcp",
-                                         "-nolisten", "unix",       "-screen", "0",         ScreenName(shape)};
+        std::vector<std::string> command{"Xvfb",      "-displayfd", "1",       "-noreset", "-nolisten",      "tcp",
+                                         "-nolisten", "unix",       "-screen", "0",        ScreenName(shape)};
         if (shape.withoutSharedMemory) command.insert(command.end(), {"-extension", "MIT-SHM"});
         return command;
     }
@@ -134,7 +134,8 @@ std::vector<std::string> XvfbServer::ServerCommand(const ScreenShape& shape) {
     std::ofstream config(messages_.Join("xorg.conf"));
     config << "Section \"Device\"\n  Identifier \"dummy\"\n  Driver \"dummy\"\n  VideoRam 262144\nEndSection\n"
            << "Section \"Monitor\"\n  Identifier \"monitor\"\n  HorizSync 5.0 - 1000.0\n"
-           << "  VertRefresh 5.0 - 200.0\n" << modelines << "EndSection\n"
+           << "  VertRefresh 5.0 - 200.0\n"
+           << modelines << "EndSection\n"
            << "Section \"Screen\"\n  Identifier \"screen\"\n  Device \"dummy\"\n  Monitor \"monitor\"\n"
            << "  DefaultDepth " << shape.depth << "\n  SubSection \"Display\"\n    Depth " << shape.depth
            << "\n    Modes" << modes << "\n    Virtual " << virtualWidth << " " << virtualHeight
@@ -143,8 +144,18 @@ std::vector<std::string> XvfbServer::ServerCommand(const ScreenShape& shape) {
            << "Section \"ServerFlags\"\n  Option \"AutoAddDevices\" \"false\"\n"
            << "  Option \"AutoEnableDevices\" \"false\"\nEndSection\n";
     if (!config) return refuse("cannot write the Xorg configuration");
-    return {"Xorg", "-config", messages_.Join("xorg.conf"), "-logfile", messages_.Join("xorg.log"), "-displayfd", "1",
-            "-noreset", "-nolisten", "tcp", "-novtswitch", "-sharevts"};
+    return {"Xorg",
+            "-config",
+            messages_.Join("xorg.conf"),
+            "-logfile",
+            messages_.Join("xorg.log"),
+            "-displayfd",
+            "1",
+            "-noreset",
+            "-nolisten",
+            "tcp",
+            "-novtswitch",
+            "-sharevts"};
 }
 
 bool XvfbServer::MakeMonitors(const ScreenShape& shape) {
@@ -162,7 +173,8 @@ bool XvfbServer::MakeMonitors(const ScreenShape& shape) {
 
 bool XvfbServer::Start(const ScreenShape& shape) {
     failure_.clear();
-    if (shape.windowManager && !ProgramExists("openbox")) return Fail("openbox is not installed (Debian package openbox)");
+    if (shape.windowManager && !ProgramExists("openbox"))
+        return Fail("openbox is not installed (Debian package openbox)");
     if (messages_.path().empty()) return Fail("no temporary folder for the server's messages");
     const std::vector<std::string> command = ServerCommand(shape);
     if (command.empty()) return false;
@@ -173,9 +185,9 @@ bool XvfbServer::Start(const ScreenShape& shape) {
     std::string number;
     if (!server_->ReadLine(&number, kReadyWaitMs) || number.empty()) {
         const int status = server_->Wait(0);
-        std::string what = status >= 0 ? command[0] + " ended without a display number"
-                                       : command[0] + " gave no display number within " +
-                                             std::to_string(kReadyWaitMs / 1000) + " s";
+        std::string what =
+            status >= 0 ? command[0] + " ended without a display number"
+                        : command[0] + " gave no display number within " + std::to_string(kReadyWaitMs / 1000) + " s";
         server_.reset();
         return Fail(what + " (screen " + ScreenName(shape) + "), " + ServerSaid());
     }

@@ -68,10 +68,10 @@ TEST_F(GlyphTest, OnlyCellsLyingWhollyInsideTheScreenAreDrawn) {
         int drawn;
     };
     const Case cases[] = {
-        {false, 634, 0, 1},  {false, 635, 0, 0},  {false, 0, 468, 1},  {false, 0, 469, 0},
-        {false, -1, 0, 0},   {false, 0, -1, 0},   {false, 634, 468, 1}, {false, -2147483647 - 1, 0, 0},
-        {true, 628, 0, 1},   {true, 629, 0, 0},   {true, 0, 468, 1},   {true, 0, 469, 0},
-        {true, -1, 10, 0},   {true, 10, -1, 0},   {true, 628, 468, 1},
+        {false, 634, 0, 1}, {false, 635, 0, 0}, {false, 0, 468, 1},   {false, 0, 469, 0},
+        {false, -1, 0, 0},  {false, 0, -1, 0},  {false, 634, 468, 1}, {false, -2147483647 - 1, 0, 0},
+        {true, 628, 0, 1},  {true, 629, 0, 0},  {true, 0, 468, 1},    {true, 0, 469, 0},
+        {true, -1, 10, 0},  {true, 10, -1, 0},  {true, 628, 468, 1},
     };
     const BYTE* em = Block(std::vector<BYTE>(EM_RECORDS * EM_RECORD_BYTES, 0xFF));
     const BYTE* cm = Block(std::vector<BYTE>(2 * CM_RECORD_BYTES, 0xFF));
@@ -117,17 +117,32 @@ TEST_F(GlyphTest, Big5CodesFindTheirRecordsIncludingTheOddTrailBytes) {
         DWORD code;
         int record; // -1: refused
     } cases[] = {
-        {0xA140, -1},   {0xA141, 1},    {0xA17E, 62},   {0xA1A1, 63},    {0xA1FE, 156},  {0xA240, 157},
-        {0xA440, 471},  {0xF9FE, 13972}, {0xA17F, 63},  {0xA180, 30},    {0xA1FF, 157},  {0xA23F, 156},
-        {0x1A440, 471}, {0xFFFFA441, 472},
+        {0xA140, -1},
+        {0xA141, 1},
+        {0xA17E, 62},
+        {0xA1A1, 63},
+        {0xA1FE, 156},
+        {0xA240, 157},
+        {0xA440, 471},
+        {0xF9FE, 13972},
+        {0xA17F, 63},
+        {0xA180, 30},
+        {0xA1FF, 157},
+        {0xA23F, 156},
+        {0x1A440, 471},
+        {0xFFFFA441, 472},
         // Outside the font: negative record numbers and records past its end.
-        {0xA13F, -1},   {0xA100, -1},   {0x0141, -1},   {0x80A1, -1},    {0xFA40, -1},   {0xFFFF, -1},
+        {0xA13F, -1},
+        {0xA100, -1},
+        {0x0141, -1},
+        {0x80A1, -1},
+        {0xFA40, -1},
+        {0xFFFF, -1},
     };
     const BYTE* cm = Block(NumberedFont(CM_RECORDS, CM_RECORD_BYTES));
     for (const auto& c : cases) {
         SetUp();
-        EXPECT_EQ(DrawBig5Glyph(c.code, 0, 0, 0xFFFFFF, Buffer(), cm, 12), c.record >= 0 ? 1 : 0) << std::hex
-                                                                                                 << c.code;
+        EXPECT_EQ(DrawBig5Glyph(c.code, 0, 0, 0xFFFFFF, Buffer(), cm, 12), c.record >= 0 ? 1 : 0) << std::hex << c.code;
         EXPECT_EQ(RecordDrawnAt(screen, 0, 0, 12), c.record) << std::hex << c.code;
     }
 }
@@ -138,7 +153,11 @@ TEST_F(GlyphTest, RecordsAreServedOnlyWhenTheyEndInsideTheBlock) {
         char code;
         int drawn;
     } cases[] = {
-        {18, '!', 1}, {17, '!', 0}, {18, '"', 0}, {0, ' ', 0}, {1152, static_cast<char>(159), 1},
+        {18, '!', 1},
+        {17, '!', 0},
+        {18, '"', 0},
+        {0, ' ', 0},
+        {1152, static_cast<char>(159), 1},
         {1151, static_cast<char>(159), 0},
     };
     for (const auto& c : cases) {

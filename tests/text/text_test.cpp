@@ -30,9 +30,9 @@ protected:
         std::vector<WORD> saved = screen;
         screen.assign(screen.size(), BACKGROUND);
         for (const Glyph& g : glyphs) {
-            const int ok = g.big5 ? DrawBig5Glyph(g.code, g.x, y, 0xFFFFFF, Buffer(), g_pCmFont, 12)
-                                  : DrawAsciiGlyph(static_cast<char>(g.code), g.x, y, 0xFFFFFF, Buffer(), g_pEmFont,
-                                                   12, 6);
+            const int ok =
+                g.big5 ? DrawBig5Glyph(g.code, g.x, y, 0xFFFFFF, Buffer(), g_pCmFont, 12)
+                       : DrawAsciiGlyph(static_cast<char>(g.code), g.x, y, 0xFFFFFF, Buffer(), g_pEmFont, 12, 6);
             EXPECT_EQ(ok, 1) << "expected glyph " << std::hex << g.code << " cannot be drawn";
         }
         std::swap(saved, screen);
@@ -65,11 +65,31 @@ TEST_F(StringTest, TextsPlaceSingleAndDoubleByteGlyphsAlongThePen) {
         {"empty", "", 10, 1, {}},
         {"spaces only", "    ", 10, 1, {}},
         {"space between", "A B", 10, 1, {{false, 'A', 10}, {false, 'B', 24}}},
-        {"two-byte glyph moves the pen by 13", "\xA4\x40" "A", 10, 1, {{true, 0xA440, 10}, {false, 'A', 23}}},
-        {"lead byte before a single-byte character", "\xA4" "A", 10, 1, {{true, 0xA441, 10}}},
+        {"two-byte glyph moves the pen by 13",
+         "\xA4\x40"
+         "A",
+         10,
+         1,
+         {{true, 0xA440, 10}, {false, 'A', 23}}},
+        {"lead byte before a single-byte character",
+         "\xA4"
+         "A",
+         10,
+         1,
+         {{true, 0xA441, 10}}},
         {"final lead byte takes the terminator", "A\xA2", 10, 1, {{false, 'A', 10}, {true, 0xA200, 17}}},
-        {"full-width space is refused", "A\xA1\x40" "B", 10, 0, {{false, 'A', 10}}},
-        {"control byte is a lead byte outside the font", "A\x01" "BC", 10, 0, {{false, 'A', 10}}},
+        {"full-width space is refused",
+         "A\xA1\x40"
+         "B",
+         10,
+         0,
+         {{false, 'A', 10}}},
+        {"control byte is a lead byte outside the font",
+         "A\x01"
+         "BC",
+         10,
+         0,
+         {{false, 'A', 10}}},
         {"byte 0x7F is a single-byte character", "\x7F", 10, 1, {{false, 0x7F, 10}}},
         {"stops at the first cell past the edge", "ABC", 621, 0, {{false, 'A', 621}, {false, 'B', 628}}},
         {"spaces pass the edge without stopping", "A  ", 628, 1, {{false, 'A', 628}}},
@@ -92,7 +112,10 @@ TEST_F(StringTest, TextsWithoutATerminatorInTheirFirst512BytesDrawNothing) {
 TEST_F(StringTest, MissingFontsRefuseTheirGlyphs) {
     FreeFontBlock(g_pCmFont);
     g_pCmFont = nullptr;
-    EXPECT_EQ(DrawString("A\xA4\x40" "B", 0, 0, 0xFFFFFF, Buffer(), 12, 6), 0);
+    EXPECT_EQ(DrawString("A\xA4\x40"
+                         "B",
+                         0, 0, 0xFFFFFF, Buffer(), 12, 6),
+              0);
     EXPECT_TRUE(screen == Expected({{false, 'A', 0}}, 0));
     FreeFontBlock(g_pEmFont);
     g_pEmFont = nullptr;
@@ -140,9 +163,20 @@ TEST_F(StringTest, LabelNumbersStartSevenPixelsPerLabelByteAfterTheLabel) {
         {"empty label", "", -1, 0, {{false, '-', 30}, {false, '1', 37}}},
         {"two-byte label leaves a two-pixel gap", "\xA4\x40", 3, 0, {{true, 0xA440, 30}, {false, '3', 44}}},
         {"refused label still gets its number", "\xA1\x40", 3, 0, {{false, '3', 44}}},
-        {"ten digits", "=", 1000000000, 1,
-         {{false, '=', 30}, {false, '1', 37}, {false, '0', 44}, {false, '0', 51}, {false, '0', 58},
-          {false, '0', 65}, {false, '0', 72}, {false, '0', 79}, {false, '0', 86}, {false, '0', 93},
+        {"ten digits",
+         "=",
+         1000000000,
+         1,
+         {{false, '=', 30},
+          {false, '1', 37},
+          {false, '0', 44},
+          {false, '0', 51},
+          {false, '0', 58},
+          {false, '0', 65},
+          {false, '0', 72},
+          {false, '0', 79},
+          {false, '0', 86},
+          {false, '0', 93},
           {false, '0', 100}}},
     };
     for (const auto& c : cases) {
@@ -156,18 +190,24 @@ TEST_F(StringTest, LabelNumbersStartSevenPixelsPerLabelByteAfterTheLabel) {
 // against the pictures themselves rather than against the glyph routine.
 TEST_F(TextTest, TheFpsReadOutLandsPixelForPixel) {
     const std::vector<std::pair<char, std::vector<std::string>>> art = {
-        {'F', {"######", "#.....", "#.....", "#.....", "#####.", "#.....", "#.....", "#.....", "#.....", "#.....",
-               "......", "......"}},
-        {'P', {"#####.", "#....#", "#....#", "#....#", "#####.", "#.....", "#.....", "#.....", "#.....", "#.....",
-               "......", "......"}},
-        {'S', {".####.", "#....#", "#.....", "#.....", ".####.", ".....#", ".....#", ".....#", "#....#", ".####.",
-               "......", "......"}},
-        {':', {"......", "......", "..##..", "..##..", "......", "......", "......", "..##..", "..##..", "......",
-               "......", "......"}},
-        {'6', {"..###.", ".#....", "#.....", "#.....", "#####.", "#....#", "#....#", "#....#", "#....#", ".####.",
-               "......", "......"}},
-        {'0', {".####.", "#....#", "#...##", "#..#.#", "#..#.#", "#.#..#", "#.#..#", "##...#", "#....#", ".####.",
-               "......", "......"}},
+        {'F',
+         {"######", "#.....", "#.....", "#.....", "#####.", "#.....", "#.....", "#.....", "#.....", "#.....", "......",
+          "......"}},
+        {'P',
+         {"#####.", "#....#", "#....#", "#....#", "#####.", "#.....", "#.....", "#.....", "#.....", "#.....", "......",
+          "......"}},
+        {'S',
+         {".####.", "#....#", "#.....", "#.....", ".####.", ".....#", ".....#", ".....#", "#....#", ".####.", "......",
+          "......"}},
+        {':',
+         {"......", "......", "..##..", "..##..", "......", "......", "......", "..##..", "..##..", "......", "......",
+          "......"}},
+        {'6',
+         {"..###.", ".#....", "#.....", "#.....", "#####.", "#....#", "#....#", "#....#", "#....#", ".####.", "......",
+          "......"}},
+        {'0',
+         {".####.", "#....#", "#...##", "#..#.#", "#..#.#", "#.#..#", "#.#..#", "##...#", "#....#", ".####.", "......",
+          "......"}},
     };
     // Every record that the read-out does not use is all ink, so a wrong
     // record number shows.

@@ -18,9 +18,7 @@
 
 namespace {
 
-bool Exists(const std::string& path) {
-    return std::ifstream(path).good();
-}
+bool Exists(const std::string& path) { return std::ifstream(path).good(); }
 
 // Empty when the file is there, else why the test cannot run.
 std::string Missing(const std::string& path) { return Exists(path) ? std::string() : path + " is not installed"; }
@@ -74,8 +72,8 @@ TEST_F(FontFilesTest, GlyphsAreTheSourceStrikesOwnBitmaps) {
     } cases[] = {
         {"Em.T", EM_SOURCE, "", 6, 'F', 'F' - 32},
         {"Em.T", EM_SOURCE, "", 6, '0', '0' - 32},
-        {"Em.T", EM_SOURCE, "", 6, 'g', 'g' - 32}, // a descender
-        {"Cm.T", CM_SOURCE, CM_FAMILY, 12, 0x4E00, 471},                          // Big5 0xA440
+        {"Em.T", EM_SOURCE, "", 6, 'g', 'g' - 32},                                     // a descender
+        {"Cm.T", CM_SOURCE, CM_FAMILY, 12, 0x4E00, 471},                               // Big5 0xA440
         {"Cm.T", CM_SOURCE, CM_FAMILY, 12, 0x4E2D, 157 * (0xA4 - 0xA1) + 0xA4 - 0x62}, // Big5 0xA4A4
     };
     for (const auto& c : cases) {

@@ -10,7 +10,8 @@
 asm(".section .rodata.quorvel_back, \"a\", @progbits\n"
     ".balign 16\n"
     "quorvel_back_begin:\n"
-    ".incbin \"" QUORVEL_BACK_FILE "\"\n"
+    ".incbin \"" QUORVEL_BACK_FILE
+    "\"\n"
     "quorvel_back_end:\n"
     ".previous\n");
 

@@ -81,12 +81,18 @@ Color Hue(double h, double s) {
     const double f = h6 - std::floor(h6);
     const double p = 255 * (1 - s), q = 255 * (1 - s * f), t = 255 * (1 - s * (1 - f));
     switch (static_cast<int>(h6) % 6) {
-    case 0: return {255, t, p};
-    case 1: return {q, 255, p};
-    case 2: return {p, 255, t};
-    case 3: return {p, q, 255};
-    case 4: return {t, p, 255};
-    default: return {255, p, q};
+    case 0:
+        return {255, t, p};
+    case 1:
+        return {q, 255, p};
+    case 2:
+        return {p, 255, t};
+    case 3:
+        return {p, q, 255};
+    case 4:
+        return {t, p, 255};
+    default:
+        return {255, p, q};
     }
 }
 
@@ -151,8 +157,10 @@ void DrawColorWheel(Canvas& c) {
     for (int y = 0; y < kHorizon; ++y)
         for (int x = 0; x < kWidth; ++x) {
             const double d = std::hypot(x - cx, y - cy);
-            if (d <= radius) c.At(x, y) = Hue(std::atan2(y - cy, x - cx) / (2 * kPi), d / radius);
-            else if (d <= radius + 3) c.At(x, y) = {0, 0, 0};
+            if (d <= radius)
+                c.At(x, y) = Hue(std::atan2(y - cy, x - cx) / (2 * kPi), d / radius);
+            else if (d <= radius + 3)
+                c.At(x, y) = {0, 0, 0};
         }
 }
 

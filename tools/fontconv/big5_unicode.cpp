@@ -6,9 +6,7 @@ namespace fontconv {
 
 namespace {
 
-bool PrivateUse(unsigned long cp) {
-    return (cp >= 0xE000 && cp <= 0xF8FF) || cp >= 0xF0000;
-}
+bool PrivateUse(unsigned long cp) { return (cp >= 0xE000 && cp <= 0xF8FF) || cp >= 0xF0000; }
 
 // Converts one character from the start state; 0 unless it gives exactly
 // one code point.

@@ -51,8 +51,8 @@ FontStrike::FontStrike(const std::string& path, const std::string& family, int p
         sizes += (sizes.empty() ? "" : ", ") + std::to_string((size.y_ppem + 32) / 64);
     }
     if (strike < 0 || FT_Select_Size(face, strike)) {
-        const std::string message = path + ": no " + std::to_string(pixels) + "-pixel bitmap strike (strikes: " +
-                                    (sizes.empty() ? "none" : sizes) + ")";
+        const std::string message = path + ": no " + std::to_string(pixels) +
+                                    "-pixel bitmap strike (strikes: " + (sizes.empty() ? "none" : sizes) + ")";
         FT_Done_Face(face);
         FT_Done_FreeType(library);
         throw std::runtime_error(message);
@@ -95,8 +95,8 @@ Cell FontStrike::Render(unsigned long codePoint, int width, int height) const {
         for (unsigned c = 0; c < bitmap.width; ++c) {
             const int x = left + static_cast<int>(c);
             if (x < 0 || x >= width) continue;
-            const bool ink = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (row[c >> 3] & (0x80 >> (c & 7))) != 0
-                                                                     : row[c] >= 128;
+            const bool ink =
+                bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (row[c >> 3] & (0x80 >> (c & 7))) != 0 : row[c] >= 128;
             if (ink) cell.ink[static_cast<size_t>(y) * width + x] = true;
         }
     }

@@ -17,9 +17,7 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-void Append(Bytes& out, const Bytes& record) {
-    out.insert(out.end(), record.begin(), record.end());
-}
+void Append(Bytes& out, const Bytes& record) { out.insert(out.end(), record.begin(), record.end()); }
 
 // Codes 32 to 159 stand for the same code points.
 Bytes SingleByteFont(const fontconv::FontStrike& strike) {

@@ -17,10 +17,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -60,18 +60,15 @@ struct Lettering {
     int rows;
     std::array<std::vector<const char*>, 3> glyphs; // F, P, S, each `rows` rows
 };
-const Lettering kLetters3x5{5,
-                            {{{"###", "#..", "##.", "#..", "#.."},
-                              {"##.", "#.#", "##.", "#..", "#.."},
-                              {".##", "#..", ".#.", "..#", "##."}}}};
+const Lettering kLetters3x5{
+    5,
+    {{{"###", "#..", "##.", "#..", "#.."}, {"##.", "#.#", "##.", "#..", "#.."}, {".##", "#..", ".#.", "..#", "##."}}}};
 const Lettering kLetters4x7{7,
                             {{{"####", "#...", "#...", "###.", "#...", "#...", "#..."},
                               {"###.", "#..#", "#..#", "###.", "#...", "#...", "#..."},
                               {".###", "#...", "#...", ".##.", "...#", "...#", "###."}}}};
-const Lettering kLetters3x4{4,
-                            {{{"###", "#..", "##.", "#.."},
-                              {"##.", "#.#", "##.", "#.."},
-                              {".##", "#..", "..#", "##."}}}};
+const Lettering kLetters3x4{
+    4, {{{"###", "#..", "##.", "#.."}, {"##.", "#.#", "##.", "#.."}, {".##", "#..", "..#", "##."}}}};
 
 // An icon of `size` pixels: the design grid's lines fall on whole pixels
 // (rounded), so every edge stays sharp; no pixel is ever a mix of two
@@ -160,7 +157,8 @@ void DrawReadOut(Canvas& c) {
     }
     for (const Lettering* letters : {&kLetters4x7, &kLetters3x5, &kLetters3x4}) {
         if (letters->rows > bandTop - 1 - screenTop) continue;
-        DrawLetters(c, *letters, left, std::max(screenTop, std::min(c.Line(kReadOutTop), bandTop - 1 - letters->rows)), 1);
+        DrawLetters(c, *letters, left, std::max(screenTop, std::min(c.Line(kReadOutTop), bandTop - 1 - letters->rows)),
+                    1);
         return;
     }
     c.FillPixels(left, screenTop + 1, left + c.Span(11) - 1, screenTop + 1, kReadOut);

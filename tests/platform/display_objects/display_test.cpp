@@ -1,8 +1,8 @@
 // The display on a real X server: the flipping pair in the screen's layout,
 // what reaches the screen, and surfaces lost while the window is minimised.
 #include <SDL.h>
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,8 +13,8 @@
 
 #include "platform/ddraw_api.h"
 #include "platform/display_objects/display_objects.h"
-#include "tests/platform/x_server_fixture.h"
 #include "tests/platform/scaler/reference_scaler.h"
+#include "tests/platform/x_server_fixture.h"
 #include "tests/support/display_takeover.h"
 #include "tests/support/frame_pattern.h"
 #include "tests/support/pixel_channels.h"
@@ -195,18 +195,29 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"TrueColourScreen", {640, 480, 24, false}, true, "scaled", DisplayCase::Compare::Widened},
         // The same screens through SDL's window surface, the fallback where
         // our shared-memory images cannot be made.
-        DisplayCase{"Rgb565ScreenOnSdlSurface", {640, 480, 16, false}, true, "sdl-surface",
-                    DisplayCase::Compare::Exact, "sdl-surface"},
-        DisplayCase{"Rgb555ScreenOnSdlSurface", {640, 480, 15, false}, false, "sdl-surface",
-                    DisplayCase::Compare::Exact, "sdl-surface"},
-        DisplayCase{"TrueColourScreenOnSdlSurface", {640, 480, 24, false}, true, "sdl-surface",
-                    DisplayCase::Compare::Widened, "sdl-surface"},
-        DisplayCase{"LargerScreenUnderWindowManager", {800, 600, 16, true}, true, "scaled",
-                    DisplayCase::Compare::None},
+        DisplayCase{"Rgb565ScreenOnSdlSurface",
+                    {640, 480, 16, false},
+                    true,
+                    "sdl-surface",
+                    DisplayCase::Compare::Exact,
+                    "sdl-surface"},
+        DisplayCase{"Rgb555ScreenOnSdlSurface",
+                    {640, 480, 15, false},
+                    false,
+                    "sdl-surface",
+                    DisplayCase::Compare::Exact,
+                    "sdl-surface"},
+        DisplayCase{"TrueColourScreenOnSdlSurface",
+                    {640, 480, 24, false},
+                    true,
+                    "sdl-surface",
+                    DisplayCase::Compare::Widened,
+                    "sdl-surface"},
+        DisplayCase{"LargerScreenUnderWindowManager", {800, 600, 16, true}, true, "scaled", DisplayCase::Compare::None},
         // SDL's renderer, asked for by hand (on Xvfb it is never chosen): it
         // scales and converts in its own way, so only the path is checked.
-        DisplayCase{"RendererAskedForByHand", {640, 480, 24, false}, true, "renderer", DisplayCase::Compare::None,
-                    "renderer"}),
+        DisplayCase{
+            "RendererAskedForByHand", {640, 480, 24, false}, true, "renderer", DisplayCase::Compare::None, "renderer"}),
     [](const ::testing::TestParamInfo<DisplayCase>& param) { return std::string(param.param.name); });
 
 // A window that changes size, or a frame of another shape in the same
@@ -298,11 +309,12 @@ TEST_P(FlipBurstTest, ManyFlipsInARowEndOnTheLastFrame) {
     EXPECT_EQ(d.dd->Release(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, FlipBurstTest,
-    ::testing::Values(BurstCase{"Direct", {640, 480, 16, false}, "direct", true},
-                      BurstCase{"Scaled", {640, 480, 24, false}, "scaled", false}),
-    [](const ::testing::TestParamInfo<BurstCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Screens, FlipBurstTest,
+                         ::testing::Values(BurstCase{"Direct", {640, 480, 16, false}, "direct", true},
+                                           BurstCase{"Scaled", {640, 480, 24, false}, "scaled", false}),
+                         [](const ::testing::TestParamInfo<BurstCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 int OurSegments() { return testing_support::SegmentsMadeBy(getpid()); }
 
@@ -361,9 +373,8 @@ TEST_F(LostSurfaceTest, LostWhileMinimisedAndRestoredWhenShownAgain) {
     ASSERT_EQ(d.primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
 
     const std::string xid = std::to_string(testing_support::XWindowOf(hwnd));
-    ASSERT_EQ(testing_support::RunCommand({"xdotool", "windowminimize", xid}, {"DISPLAY=" + server().display()},
-                                          kWaitMs),
-              0);
+    ASSERT_EQ(
+        testing_support::RunCommand({"xdotool", "windowminimize", xid}, {"DISPLAY=" + server().display()}, kWaitMs), 0);
     ASSERT_TRUE(testing_support::PumpUntil([&] { return IsIconic(hwnd) != FALSE; }, kWaitMs));
 
     DDSURFACEDESC2 desc;

@@ -42,7 +42,9 @@ std::vector<BYTE> MakeBmp(BmpKind kind, int width, int height, const Picture& pi
     return testing_support::MakeBmp(kind, p);
 }
 
-Rgb Pattern(int x, int y) { return {static_cast<BYTE>(x * 37 + 5), static_cast<BYTE>(y * 53 + 9), static_cast<BYTE>(x * y * 11)}; }
+Rgb Pattern(int x, int y) {
+    return {static_cast<BYTE>(x * 37 + 5), static_cast<BYTE>(y * 53 + 9), static_cast<BYTE>(x * y * 11)};
+}
 
 WORD To565(Rgb c) { return static_cast<WORD>((c.r >> 3) << 11 | (c.g >> 2) << 5 | c.b >> 3); }
 
@@ -88,7 +90,7 @@ protected:
 };
 
 TEST_F(BitmapServices, FileColoursBecomeTruncated16BitPixels) {
-    const Rgb colors[] = {{255, 255, 255}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255},
+    const Rgb colors[] = {{255, 255, 255}, {255, 0, 0}, {0, 255, 0},     {0, 0, 255},
                           {7, 3, 7},       {8, 4, 8},   {128, 128, 128}, {0x12, 0x34, 0x56}};
     const WORD rgb565[] = {0xFFFF, 0xF800, 0x07E0, 0x001F, 0x0000, 0x0821, 0x8410, 0x11AA};
     const WORD rgb555[] = {0x7FFF, 0x7C00, 0x03E0, 0x001F, 0x0000, 0x0401, 0x4210, 0x08CA};
@@ -161,8 +163,10 @@ TEST_F(BitmapServices, HostileFilesGiveThePictureOrNothing) {
     const std::vector<BYTE> good = MakeBmp(BmpKind::Rgb24, 4, 3, Pattern);
     const auto with = [&](size_t at, uint32_t value, int bytes = 4) {
         std::vector<BYTE> f = good;
-        if (bytes == 2) PutLe16(f, at, value);
-        else PutLe32(f, at, value);
+        if (bytes == 2)
+            PutLe16(f, at, value);
+        else
+            PutLe32(f, at, value);
         return f;
     };
     const auto cut = [&](size_t size) { return std::vector<BYTE>(good.begin(), good.begin() + size); };

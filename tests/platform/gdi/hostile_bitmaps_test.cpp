@@ -31,7 +31,9 @@ BYTE Widen(unsigned v, int bits) { return static_cast<BYTE>(testing_support::Wid
 // pixels hold 5 or 6 bits a channel.
 int Colors(Kind k) { return testing_support::BmpBits(k) == 1 ? 2 : 16; }
 int IndexAt(int x, int y, int colors) { return (x * 3 + y * 5) % colors; }
-Rgb PaletteColor(int i) { return {static_cast<BYTE>(40 * i + 7), static_cast<BYTE>(255 - 17 * i), static_cast<BYTE>(9 * i)}; }
+Rgb PaletteColor(int i) {
+    return {static_cast<BYTE>(40 * i + 7), static_cast<BYTE>(255 - 17 * i), static_cast<BYTE>(9 * i)};
+}
 Rgb ColorAt(Kind k, int x, int y) {
     if (testing_support::BmpHasPalette(k)) return PaletteColor(IndexAt(x, y, Colors(k)));
     const unsigned r = (x * 37 + y * 11) & 255, g = (y * 53 + 9 + x) & 255, b = (x * y * 7 + 3) & 255;
@@ -89,8 +91,8 @@ protected:
                 const WORD want = rgb565 ? Expected565(c) : Expected555(c);
                 const WORD got = static_cast<WORD>(memory[i] | memory[i + 1] << 8);
                 if (got != want)
-                    return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is " << std::hex << got
-                                                         << " instead of " << want;
+                    return ::testing::AssertionFailure()
+                           << "pixel " << x << "," << y << " is " << std::hex << got << " instead of " << want;
             } else if (memory[i] != 0xA5) {
                 return ::testing::AssertionFailure() << "byte " << i << " outside the rows written";
             }
@@ -101,7 +103,7 @@ protected:
     testing_support::TempFolder folder_{"back"};
 };
 
-constexpr Kind ALL_KINDS[] = {Kind::Mono, Kind::Pal4,    Kind::Rle4,  Kind::Pal8,    Kind::Rle8,   Kind::Rgb555,
+constexpr Kind ALL_KINDS[] = {Kind::Mono,     Kind::Pal4,  Kind::Rle4,  Kind::Pal8,    Kind::Rle8,   Kind::Rgb555,
                               Kind::Masks565, Kind::Rgb24, Kind::Rgb32, Kind::Masks32, Kind::Core24, Kind::V5Rgb24};
 
 TEST_F(HostileBitmaps, EveryKindCutAtEveryByteGivesThePictureOrNothing) {
@@ -130,7 +132,7 @@ TEST_F(HostileBitmaps, DamagedSizesGiveNoPicture) {
     struct Case {
         const char* what;
         Kind kind;
-        size_t at;       // byte offset of the field
+        size_t at; // byte offset of the field
         uint32_t value;
     } cases[] = {
         {"width 0", Kind::Pal8, 18, 0},

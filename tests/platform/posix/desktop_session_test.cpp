@@ -19,9 +19,17 @@ TEST(DesktopSessionTest, EveryNameOfOneServerIsOneSession) {
         const char* display;
         const char* session;
     } cases[] = {
-        {":0", ":0"},           {":0.0", ":0"},        {":0.1", ":0"},         {"unix:0", ":0"},
-        {"unix:0.2", ":0"},     {":10", ":10"},        {"host:1.0", "host:1"}, {"10.0.0.2:3.1", "10.0.0.2:3"},
-        {"/tmp/launch/org:0", "_tmp_launch_org:0"},    {"", "none"},           {nullptr, "none"},
+        {":0", ":0"},
+        {":0.0", ":0"},
+        {":0.1", ":0"},
+        {"unix:0", ":0"},
+        {"unix:0.2", ":0"},
+        {":10", ":10"},
+        {"host:1.0", "host:1"},
+        {"10.0.0.2:3.1", "10.0.0.2:3"},
+        {"/tmp/launch/org:0", "_tmp_launch_org:0"},
+        {"", "none"},
+        {nullptr, "none"},
         {"wayland-0", "wayland-0"},
     };
     for (const auto& c : cases)
@@ -47,8 +55,10 @@ TEST(DesktopSessionTest, TheNamedLockIsPerDisplay) {
     CreateMutexA(nullptr, TRUE, "QV-session");
     EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
 
-    if (saved) setenv("DISPLAY", oldDisplay.c_str(), 1);
-    else unsetenv("DISPLAY");
+    if (saved)
+        setenv("DISPLAY", oldDisplay.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
     unsetenv("XDG_RUNTIME_DIR");
 }
 
@@ -65,9 +75,9 @@ TEST_P(CloseSignalTest, BecomesOneCloseRequest) {
     platform::SetCloseTargetsExist(false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, CloseSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const ::testing::TestParamInfo<int>& p) {
-                             return std::string(p.param == SIGINT ? "SIGINT" : p.param == SIGTERM ? "SIGTERM" : "SIGHUP");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, CloseSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP), [](const ::testing::TestParamInfo<int>& p) {
+        return std::string(p.param == SIGINT ? "SIGINT" : p.param == SIGTERM ? "SIGTERM" : "SIGHUP");
+    });
 
 } // namespace

@@ -16,8 +16,9 @@ TEST(ModuleFileTest, StartedThroughALinkFromElsewhereItNamesTheRealFile) {
     const testing_support::TempFolder folder("module");
     ASSERT_EQ(symlink(PLATFORM_PROBE, folder.Join("probe").c_str()), 0);
     std::string said;
-    EXPECT_EQ(testing_support::RunCommand({folder.Join("probe"), "module-file"}, {}, testing_support::kHangGuardMs, &said),
-              0);
+    EXPECT_EQ(
+        testing_support::RunCommand({folder.Join("probe"), "module-file"}, {}, testing_support::kHangGuardMs, &said),
+        0);
     EXPECT_EQ(said, std::filesystem::canonical(PLATFORM_PROBE).string() + "\n");
 }
 

@@ -15,8 +15,8 @@
 
 #include "platform/posix/desktop_session.h"
 #include "platform/win32_api.h"
-#include "tests/support/needs.h"
 #include "tests/support/child_process.h"
+#include "tests/support/needs.h"
 #include "tests/support/stderr_capture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wait_until.h"

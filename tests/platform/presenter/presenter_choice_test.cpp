@@ -121,7 +121,8 @@ TEST_F(PresenterChoice, TheFirstThatServesIsTakenAndOnlyARealFaultIsSaid) {
     const Case cases[] = {
         {"the first serves", true, false, true, false, "one", ""},
         {"not its window: quietly the next", false, false, true, false, "two", ""},
-        {"a fault: the next, and why", false, true, true, false, "two", "showing frames through two (one: one cannot)\n"},
+        {"a fault: the next, and why", false, true, true, false, "two",
+         "showing frames through two (one: one cannot)\n"},
         {"faults down to the last", false, true, false, true, "three",
          "showing frames through three (one: one cannot; two: two cannot)\n"},
     };
@@ -184,8 +185,9 @@ TEST_F(PresenterChoice, EverythingBrokenShowsNothingAndSaysSoOnce) {
     EXPECT_FALSE(Frame());
     EXPECT_FALSE(Frame());
     EXPECT_STREQ(presenter_->BackendName(), "none");
-    EXPECT_EQ(Said(), "one stopped: it fell over\ntwo stopped: it fell over\n"
-                      "no way to show frames on this window (three: three cannot)\n");
+    EXPECT_EQ(Said(),
+              "one stopped: it fell over\ntwo stopped: it fell over\n"
+              "no way to show frames on this window (three: three cannot)\n");
     EXPECT_EQ(g_scripts[2].made, 1) << "tried again while the window stayed as it was";
     // Once the window changes, everything is tried again.
     window_.height = 700;
@@ -216,16 +218,32 @@ TEST_F(PresenterChoice, ANamedListMeansOnlyThoseInItsOrder) {
         {"four", WindowSystem::X11, true, "four", {0, 0, 0, 1}, ""},
         {"three,one", WindowSystem::X11, true, "three", {0, 0, 1, 0}, ""},
         {" two , three", WindowSystem::X11, false, "two", {0, 1, 0, 0}, ""},
-        {"three,four", WindowSystem::X11, false, "four", {0, 0, 1, 1},
+        {"three,four",
+         WindowSystem::X11,
+         false,
+         "four",
+         {0, 0, 1, 1},
          "showing frames through four (three: three cannot)\n"},
         // Where none serves, it is said once, and nothing is tried again
         // while the window stays as it is.
-        {"three", WindowSystem::X11, false, "none", {0, 0, 1, 0},
+        {"three",
+         WindowSystem::X11,
+         false,
+         "none",
+         {0, 0, 1, 0},
          "none of the back ends in QUORVEL_PRESENTER=three can show frames on this window (three: three cannot)\n"},
-        {"one,two", WindowSystem::Wayland, true, "none", {0, 0, 0, 0},
+        {"one,two",
+         WindowSystem::Wayland,
+         true,
+         "none",
+         {0, 0, 0, 0},
          "none of the back ends in QUORVEL_PRESENTER=one,two can show frames on this window (one: it serves no "
          "window on Wayland; two: it serves no window on Wayland)\n"},
-        {"nine,four", WindowSystem::X11, true, "four", {0, 0, 0, 1},
+        {"nine,four",
+         WindowSystem::X11,
+         true,
+         "four",
+         {0, 0, 0, 1},
          "QUORVEL_PRESENTER names \"nine\", which is no presenter back end (there are one, two, three, four)\n"},
         {",", WindowSystem::X11, true, "one", {1, 0, 0, 0}, ""},
     };
@@ -276,7 +294,6 @@ TEST_F(PresenterChoice, TheMemoryBackEndHoldsTheFlippingPair) {
     EXPECT_FALSE(presenter.IsWindowMemory(frame_.data()));
     EXPECT_EQ(Said(), "");
 }
-
 
 // A back end that takes scaled frames on a 16-bit canvas 6x3 pixels large:
 // two buffers of the whole window in turn, or of the frame's rectangle.
@@ -343,11 +360,11 @@ TEST_F(PresenterChoice, ScaledFramesGetTheBarsOncePerBuffer) {
             ASSERT_TRUE(presenter.Present(frame.data(), 8, 4, 3, true));
             const std::vector<uint16_t>& b = g_canvas.buffers[buffer];
             const std::vector<uint16_t> want =
-                !wholeWindow ? std::vector<uint16_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0x7777, 0x7777, 0x7777,
-                                                     0x7777, 0x7777, 0x7777}
+                !wholeWindow ? std::vector<uint16_t>{1,  2,  3,  4,      5,      6,      7,      8,      9,
+                                                     10, 11, 12, 0x7777, 0x7777, 0x7777, 0x7777, 0x7777, 0x7777}
                 : i < 2      ? std::vector<uint16_t>{0, 1, 2, 3, 4, 0, 0, 5, 6, 7, 8, 0, 0, 9, 10, 11, 12, 0}
-                             // a mark in a bar stays: each buffer had its bars once
-                             : std::vector<uint16_t>{0x5555, 1, 2, 3, 4, 0, 0, 5, 6, 7, 8, 0, 0, 9, 10, 11, 12, 0};
+                        // a mark in a bar stays: each buffer had its bars once
+                        : std::vector<uint16_t>{0x5555, 1, 2, 3, 4, 0, 0, 5, 6, 7, 8, 0, 0, 9, 10, 11, 12, 0};
             EXPECT_EQ(b, want) << "frame " << i;
             if (wholeWindow && i < 2) g_canvas.buffers[buffer][0] = 0x5555;
         }
@@ -376,7 +393,8 @@ TEST(ProgramBackendOrder, EachWindowSystemTriesItsOwnFirst) {
     for (const auto& c : cases) {
         SCOPED_TRACE(platform::WindowSystemName(c.system));
         std::vector<std::string> unknown, order;
-        for (const platform::BackendToTry& b : platform::BackendsToTry(platform::ProgramBackends(), "", c.system, &unknown))
+        for (const platform::BackendToTry& b :
+             platform::BackendsToTry(platform::ProgramBackends(), "", c.system, &unknown))
             order.push_back(b.entry->name);
         EXPECT_EQ(order, c.order);
         EXPECT_TRUE(unknown.empty());

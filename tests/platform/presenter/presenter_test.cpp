@@ -75,13 +75,13 @@ protected:
         if (!platform::OutputFormatFor(platform::ScreenFormatOfSdl(surface->format->format), &out) ||
             out.kind != present::OutputFormat::Kind::Word32)
             return -1;
-        const std::vector<uint32_t> want = reference::Scale(frame, 640, 480, true, surface->w, surface->h,
-                                                            {4, false, out.redShift, out.greenShift, out.blueShift,
-                                                             out.fill});
+        const std::vector<uint32_t> want =
+            reference::Scale(frame, 640, 480, true, surface->w, surface->h,
+                             {4, false, out.redShift, out.greenShift, out.blueShift, out.fill});
         int unlike = 0;
         for (int y = 0; y < surface->h; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
-                                                                y * surface->pitch);
+            const auto* row =
+                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
             for (int x = (y == 0 ? 1 : 0); x < surface->w; ++x) unlike += row[x] != want[size_t(y) * surface->w + x];
         }
         return unlike;

@@ -114,8 +114,7 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<RatesCase, uint32
 constexpr uint32_t kBeforeWrap = 0xFFFFFFFFu - 1499;
 
 INSTANTIATE_TEST_SUITE_P(Cases, FrameRatesTest,
-                         ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Values(0u, kBeforeWrap)),
-                         CaseName);
+                         ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Values(0u, kBeforeWrap)), CaseName);
 
 TEST(FrameRatesClock, OutlastsTheTickCount) {
     // Three steps of half the tick count's range: the run's clock passes

@@ -45,8 +45,9 @@ TEST(SummaryLine, SaysWhatTheRunMeasuredOnOneLine) {
     EXPECT_EQ(SummaryLine(ThreeSeconds()),
               "quorvel: 48213 frames in 3.00 s: 16071 fps (per second min 15590, median 16050, max 16720), "
               "0.061 ms CPU per frame; 640x480x16 RGB565, direct");
-    EXPECT_EQ(SummaryLine(Short()), "quorvel: 1500 frames in 1.25 s: 1200 fps (too short for per-second rates), "
-                                    "0.457 ms CPU per frame; 1920x1080x24 RGB555, scaled");
+    EXPECT_EQ(SummaryLine(Short()),
+              "quorvel: 1500 frames in 1.25 s: 1200 fps (too short for per-second rates), "
+              "0.457 ms CPU per frame; 1920x1080x24 RGB555, scaled");
     EXPECT_EQ(SummaryLine(NoFrames()), "quorvel: 0 frames in 3.00 s; 640x480x16 RGB565, none");
     Summary one = Short();
     one.rates.frames = 1;
@@ -57,9 +58,9 @@ TEST(SummaryJson, HasExactlyTheDocumentedKeys) {
     const auto json = nlohmann::json::parse(SummaryJson(ThreeSeconds()));
     std::set<std::string> keys;
     for (const auto& item : json.items()) keys.insert(item.key());
-    EXPECT_EQ(keys, (std::set<std::string>{"frames", "seconds", "fps_mean", "fps_min", "fps_median", "fps_max",
-                                           "per_second", "cpu_ms_per_frame", "screen", "layout", "presenter",
-                                           "version"}));
+    EXPECT_EQ(keys,
+              (std::set<std::string>{"frames", "seconds", "fps_mean", "fps_min", "fps_median", "fps_max", "per_second",
+                                     "cpu_ms_per_frame", "screen", "layout", "presenter", "version"}));
     EXPECT_EQ(json["frames"], 48213);
     EXPECT_EQ(json["seconds"], 3.0);
     EXPECT_EQ(json["fps_mean"], 16071.0);

@@ -80,8 +80,8 @@ std::vector<uint32_t> RunScaler(FrameScaler& scaler, const ScaleCase& c, const s
     for (int y = 0; y < c.frameHeight; ++y)
         std::memcpy(&source[size_t(y) * framePitch], &frame[size_t(y) * c.frameWidth], size_t(c.frameWidth) * 2);
     std::vector<uint8_t> window(size_t(windowPitch) * c.windowHeight + 64, 0xA5);
-    EXPECT_TRUE(scaler.Configure(c.frameWidth, c.frameHeight, c.frameRgb565, c.windowWidth, c.windowHeight,
-                                 c.output.format));
+    EXPECT_TRUE(
+        scaler.Configure(c.frameWidth, c.frameHeight, c.frameRgb565, c.windowWidth, c.windowHeight, c.output.format));
     scaler.WriteBars(window.data(), windowPitch);
     scaler.Scale(source.data(), framePitch, window.data(), windowPitch);
     // The padding after each row is never written.
@@ -111,8 +111,9 @@ class FrameScalerTest : public ::testing::TestWithParam<ScaleCase> {};
 TEST_P(FrameScalerTest, EveryLoopSetGivesTheReferencePicture) {
     const ScaleCase& c = GetParam();
     const std::vector<uint16_t> frame = RandomFrame(c.frameWidth, c.frameHeight, c.frameRgb565, 7);
-    const std::vector<uint32_t> want = reference::Scale(frame, c.frameWidth, c.frameHeight, c.frameRgb565,
-                                                        c.windowWidth, c.windowHeight, ReferenceFormat(c.output.format));
+    const std::vector<uint32_t> want =
+        reference::Scale(frame, c.frameWidth, c.frameHeight, c.frameRgb565, c.windowWidth, c.windowHeight,
+                         ReferenceFormat(c.output.format));
     for (ScaleLevel level : platform::ALL_SIMD_LEVELS) {
         if (!present::KernelsFor(level)) continue; // not on this processor
         SCOPED_TRACE(platform::SimdLevelName(level));
@@ -138,8 +139,9 @@ TEST_P(FrameScalerTest, EveryLoopSetGivesTheReferencePicture) {
 TEST_P(FrameScalerTest, TheRectangleAloneGivesTheReferencePicture) {
     const ScaleCase& c = GetParam();
     const std::vector<uint16_t> frame = RandomFrame(c.frameWidth, c.frameHeight, c.frameRgb565, 7);
-    const std::vector<uint32_t> want = reference::Scale(frame, c.frameWidth, c.frameHeight, c.frameRgb565,
-                                                        c.windowWidth, c.windowHeight, ReferenceFormat(c.output.format));
+    const std::vector<uint32_t> want =
+        reference::Scale(frame, c.frameWidth, c.frameHeight, c.frameRgb565, c.windowWidth, c.windowHeight,
+                         ReferenceFormat(c.output.format));
     const int bytes = c.output.format.BytesPerPixel();
     for (ScaleLevel level : platform::ALL_SIMD_LEVELS) {
         if (!present::KernelsFor(level)) continue; // not on this processor
@@ -270,7 +272,7 @@ TEST(FrameScalerGeometry, TheFrameKeepsItsAspectAndSitsInTheMiddle) {
         int w, h;
         present::FrameRect want;
     };
-    const Fit fits[] = {{640, 480, {0, 0, 640, 480}},      {1024, 768, {0, 0, 1024, 768}},
+    const Fit fits[] = {{640, 480, {0, 0, 640, 480}},       {1024, 768, {0, 0, 1024, 768}},
                         {1920, 1080, {240, 0, 1440, 1080}}, {1280, 1024, {0, 32, 1280, 960}},
                         {641, 481, {0, 0, 641, 480}},       {1, 1, {0, 0, 1, 1}}};
     for (const Fit& f : fits) {

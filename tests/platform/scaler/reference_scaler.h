@@ -14,11 +14,11 @@
 namespace reference {
 
 struct Format {
-    int bytesPerPixel;                      // 4, or 2 for RGB565/RGB555
-    bool rgb565;                            // for 2 bytes per pixel
-    int redShift, greenShift, blueShift;    // for 4 bytes per pixel
-    uint32_t fill;                          // the bits outside the channels, for 4
-    int channelBits = 8;                    // 8 or 10, for 4 bytes per pixel
+    int bytesPerPixel;                   // 4, or 2 for RGB565/RGB555
+    bool rgb565;                         // for 2 bytes per pixel
+    int redShift, greenShift, blueShift; // for 4 bytes per pixel
+    uint32_t fill;                       // the bits outside the channels, for 4
+    int channelBits = 8;                 // 8 or 10, for 4 bytes per pixel
 };
 
 // The whole window, row by row, each pixel as its raw value.

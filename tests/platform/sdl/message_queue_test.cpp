@@ -29,8 +29,7 @@ protected:
     }
     void TearDown() override {
         MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {}
         platform::ShutdownVideo();
         unsetenv("SDL_VIDEODRIVER");
     }
@@ -82,13 +81,14 @@ TEST(DisplayWithoutScreenTest, OnlyTheDummyDriverWhenAskedFor) {
         const char* driver;
         const char* allow; // QUORVEL_ALLOW_DUMMY_VIDEO, null: unset
         bool made;
-    } cases[] = {{"dummy", nullptr, false}, {"dummy", "0", false}, {"dummy", "1", true},
-                 {"offscreen", "1", false}};
+    } cases[] = {{"dummy", nullptr, false}, {"dummy", "0", false}, {"dummy", "1", true}, {"offscreen", "1", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.driver) + " " + (c.allow ? c.allow : "unset"));
         setenv("SDL_VIDEODRIVER", c.driver, 1);
-        if (c.allow) setenv("QUORVEL_ALLOW_DUMMY_VIDEO", c.allow, 1);
-        else unsetenv("QUORVEL_ALLOW_DUMMY_VIDEO");
+        if (c.allow)
+            setenv("QUORVEL_ALLOW_DUMMY_VIDEO", c.allow, 1);
+        else
+            unsetenv("QUORVEL_ALLOW_DUMMY_VIDEO");
         IDirectDraw* display = nullptr;
         EXPECT_EQ(DirectDrawCreate(nullptr, &display, nullptr) == DD_OK, c.made);
         EXPECT_EQ(display != nullptr, c.made);
