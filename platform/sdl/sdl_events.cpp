@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include <cerrno> // program_invocation_short_name
-#include <cstdio>
 #include <string>
 
 #include "platform/messages/message_queue.h"
@@ -57,19 +55,13 @@ void Translate(const SDL_Event& event) {
     }
 }
 
-// The program ends with 1 and the reason when its compositor has gone:
-// nothing it composes can be shown any more. SDL's own quit event for it
-// would end the run as a close does, with 0: it is dropped.
+// The program ends with 1, the reason and the summary of the run so far when
+// its compositor has gone, as when the X server goes: nothing it composes can
+// be shown any more. SDL's own quit event for it would end the run as a close
+// does, with 0: it never gets that far.
 void EndWhereTheCompositorWent() {
-    static bool ended = false;
-    if (ended) return;
     const std::string lost = platform::wayland::ConnectionLost();
-    if (lost.empty()) return;
-    ended = true;
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, lost.c_str());
-    std::fflush(stderr);
-    PostQuitMessage(1);
+    if (!lost.empty()) platform::run::EndOnLostServer(lost);
 }
 
 } // namespace

@@ -303,11 +303,15 @@ TEST_F(WaylandTest, OneInstancePerCompositorUnderAnyOfItsNames) {
 TEST_F(WaylandTest, ACompositorThatDiesEndsItWithOne) {
     SwayServer sway;
     QUORVEL_START_SWAY(sway, SwayShape{});
-    auto program = Start(sway);
+    auto program = Start(sway, {"--json"});
     ASSERT_TRUE(WaitShown(sway, *program)) << program->ErrorOutput();
     sway.Kill();
     ASSERT_EQ(program->WaitExit(kHangGuardMs), std::optional<int>(1)) << program->ErrorOutput();
     EXPECT_NE(program->ErrorOutput().find("compositor"), std::string::npos) << program->ErrorOutput();
+    // The run so far is still given, as when the X server goes.
+    const nlohmann::json json = nlohmann::json::parse(program->Output(kHangGuardMs), nullptr, false);
+    ASSERT_TRUE(json.is_object()) << program->Output(kHangGuardMs);
+    EXPECT_GT(json.value("frames", 0), 0);
 }
 
 struct DriverCase {
