@@ -13,15 +13,16 @@ namespace present {
 namespace {
 
 // Each byte pair (c0, c1) times the weight pair (64 - f, f) in one byte
-// multiply-add, then +32 and down by 6, packed back to bytes. The weights
+// multiply-add, then +32 and down by 6 in one rounding high-half multiply
+// by 512 ((s * 512 + 2^14) >> 15 is (s + 32) >> 6 for every sum up to
+// 255 * 64), packed back to bytes. The weights
 // come as each word's pair of bytes spread over the low and the high half of
 // its 128-bit block, as the pixels' bytes are interleaved.
 AVX2 inline __m256i BlendSpread(__m256i p0, __m256i p1, __m256i lowWeights, __m256i highWeights) {
-    const __m256i round = _mm256_set1_epi16(32);
+    const __m256i down = _mm256_set1_epi16(512);
     const __m256i low = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(p0, p1), lowWeights);
     const __m256i high = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(p0, p1), highWeights);
-    return _mm256_packus_epi16(_mm256_srli_epi16(_mm256_add_epi16(low, round), 6),
-                               _mm256_srli_epi16(_mm256_add_epi16(high, round), 6));
+    return _mm256_packus_epi16(_mm256_mulhrs_epi16(low, down), _mm256_mulhrs_epi16(high, down));
 }
 
 AVX2 inline __m256i Blend(__m256i p0, __m256i p1, __m256i weight) {

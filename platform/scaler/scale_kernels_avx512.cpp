@@ -20,15 +20,16 @@ namespace present {
 namespace {
 
 // Each byte pair (c0, c1) times the weight pair (64 - f, f) in one byte
-// multiply-add, then +32 and down by 6, packed back to bytes. The weights
+// multiply-add, then +32 and down by 6 in one rounding high-half multiply
+// by 512 ((s * 512 + 2^14) >> 15 is (s + 32) >> 6 for every sum up to
+// 255 * 64), packed back to bytes. The weights
 // come as each word's pair of bytes spread over the low and the high half of
 // its 128-bit block, as the pixels' bytes are interleaved.
 AVX512 inline __m512i BlendSpread(__m512i p0, __m512i p1, __m512i lowWeights, __m512i highWeights) {
-    const __m512i round = _mm512_set1_epi16(32);
+    const __m512i down = _mm512_set1_epi16(512);
     const __m512i low = _mm512_maddubs_epi16(_mm512_unpacklo_epi8(p0, p1), lowWeights);
     const __m512i high = _mm512_maddubs_epi16(_mm512_unpackhi_epi8(p0, p1), highWeights);
-    return _mm512_packus_epi16(_mm512_srli_epi16(_mm512_add_epi16(low, round), 6),
-                               _mm512_srli_epi16(_mm512_add_epi16(high, round), 6));
+    return _mm512_packus_epi16(_mm512_mulhrs_epi16(low, down), _mm512_mulhrs_epi16(high, down));
 }
 
 AVX512 inline __m512i Blend(__m512i p0, __m512i p1, __m512i weight) {
