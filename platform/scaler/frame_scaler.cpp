@@ -104,6 +104,9 @@ bool FrameScaler::Configure(int frameWidth, int frameHeight, bool frameRgb565, i
     repeatingColumns_ =
         ColumnsRepeat(columns_.index.data(), columns_.weight.data(), rect_.width, kernels_->repeatLanes);
     resample_ = repeatingColumns_ ? kernels_->resampleRepeating : kernels_->resample;
+    const bool grouped = !repeatingColumns_ && kernels_->resampleGroups && rect_.width != frameWidth;
+    groups_ = std::vector<ColumnGroups>(grouped ? static_cast<size_t>(kernels_->repeatLanes) + 1 : 0);
+    usable_.assign(groups_.size(), 0);
     expanded_.assign(static_cast<size_t>(frameWidth) + 1 + kResampleSlack, 0);
     for (Slot& slot : slots_) {
         slot.own.assign(static_cast<size_t>(rect_.width), 0);
@@ -144,6 +147,19 @@ void FrameScaler::WriteBars(void* window, int windowPitch) const {
     }
 }
 
+const ColumnGroups* FrameScaler::GroupsFor(const uint32_t* out) {
+    if (groups_.empty()) return nullptr;
+    const int lanes = kernels_->repeatLanes, n = rect_.width;
+    // Where the wide loops' aligned stores start on this row.
+    int start = PixelsBeforeAlignment(out, static_cast<unsigned>(lanes) * 4, n);
+    if (start == 0) start = lanes;
+    if (start + lanes > n) return nullptr;
+    const size_t at = static_cast<size_t>(start);
+    if (usable_[at] == 0)
+        usable_[at] = groups_[at].Build(columns_.index.data(), columns_.weight.data(), n, lanes, start) ? 1 : -1;
+    return usable_[at] > 0 ? &groups_[at] : nullptr;
+}
+
 void FrameScaler::ConvertRow(int frameRow, uint32_t* out) {
     const auto* src = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(frame_) +
                                                         static_cast<std::ptrdiff_t>(frameRow) * framePitch_);
@@ -153,7 +169,11 @@ void FrameScaler::ConvertRow(int frameRow, uint32_t* out) {
     }
     kernels_->expand(src, expanded_.data(), frameWidth_, expansion_);
     expanded_[static_cast<size_t>(frameWidth_)] = expanded_[static_cast<size_t>(frameWidth_) - 1];
-    resample_(expanded_.data(), columns_.index.data(), columns_.weight.data(), out, rect_.width);
+    if (const ColumnGroups* groups = GroupsFor(out))
+        kernels_->resampleGroups(expanded_.data(), *groups, columns_.index.data(), columns_.weight.data(), out,
+                                 rect_.width);
+    else
+        resample_(expanded_.data(), columns_.index.data(), columns_.weight.data(), out, rect_.width);
 }
 
 const uint32_t* FrameScaler::Row(int frameRow, int keep) {

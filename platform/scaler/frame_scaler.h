@@ -6,7 +6,8 @@
 // frame pixel instead.
 //
 // Configure (on a size or format change) builds the column and row tables
-// and the scratch rows; Scale allocates nothing. In 32-bit words, each frame
+// and the scratch rows; Scale allocates nothing but, the first time a row
+// of a new alignment comes, the column layout for it (see ColumnGroups). In 32-bit words, each frame
 // row that the window shows whole is converted once, straight into the
 // window, and the soft rows beside it blend from there; rows that repeat it
 // are copies; each row's lines are asked for, to be written, two rows
@@ -87,6 +88,14 @@ private:
     bool sameWidth_ = false;
     bool repeatingColumns_ = false; // the columns go to resampleRepeating
     void (*resample_)(const uint32_t*, const int32_t*, const uint32_t*, uint32_t*, int) = nullptr;
+    // Columns that do not repeat, laid out for the level's resampleGroups:
+    // one layout per first aligned pixel of the rows written (a window's
+    // rows share one where its pitch is a multiple of the register), made
+    // the first time a row of that alignment comes; `usable` tells, per
+    // first aligned pixel, 0 not yet made, 1 made, -1 the general resample.
+    const ColumnGroups* GroupsFor(const uint32_t* out);
+    std::vector<ColumnGroups> groups_;
+    std::vector<int8_t> usable_;
     bool streamRows_ = false; // see kStreamFromBytes
     // The frame row in words, with room past the end for the resample.
     std::vector<uint32_t> expanded_;

@@ -10,7 +10,9 @@
 // wide loops takes it: (64 - f) | f << 8 | (64 - f) << 16 | f << 24.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/pixel16.h"
 #include "platform/simd_level.h"
@@ -54,7 +56,44 @@ struct ScaleKernels {
     // resample; the wide sets keep one register of shuffles and weights for
     // the row.
     void (*resampleRepeating)(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n);
-    int repeatLanes; // 0 where resampleRepeating is resample
+    int repeatLanes; // the register's width in pixels; 0 where resampleRepeating is resample
+    // resample from the columns laid out per register (see ColumnGroups),
+    // for dst at the alignment the groups were built for; nullptr where the
+    // level has no such loop.
+    void (*resampleGroups)(const uint32_t* row, const struct ColumnGroups& groups, const int32_t* index,
+                           const uint32_t* weight, uint32_t* dst, int n);
+};
+
+// The columns of a resample laid out for the wide loops, for one register
+// width and one alignment of the row they write: per register's worth of
+// window pixels stored aligned (from `start` on, `count` of them), the frame
+// pixel its one load starts at, each lane's offset from there, and its
+// weights already spread as the blend takes them (each weight word twice,
+// within 128-bit blocks, as in the wide Blend). At scales whose columns do
+// not repeat (x1.875, or x1.667 on 1280x800) this spares the general
+// resample's index arithmetic and weight shuffles in every register.
+struct ColumnGroups {
+    ColumnGroups() = default;
+    // Moved, never copied: the words point into the layout's own storage.
+    ColumnGroups(ColumnGroups&&) = default;
+    ColumnGroups& operator=(ColumnGroups&&) = default;
+    ColumnGroups(const ColumnGroups&) = delete;
+    ColumnGroups& operator=(const ColumnGroups&) = delete;
+
+    int lanes = 0, start = 0, count = 0;
+    std::vector<int32_t> base;
+    // Per register: lanes offsets, lanes low weights, lanes high weights,
+    // from a 64-byte boundary on.
+    const uint32_t* Words(int k) const { return words_ + static_cast<size_t>(k) * 3 * static_cast<size_t>(lanes); }
+
+    // False where some register's pixels and their right neighbours do not
+    // lie within one load of lanes frame pixels (a window far smaller than
+    // the frame, or barely larger): the general resample serves those.
+    bool Build(const int32_t* index, const uint32_t* weight, int n, int lanes, int start);
+
+private:
+    std::vector<uint32_t> storage_;
+    const uint32_t* words_ = nullptr;
 };
 
 // Whether columns of the map (its index and weight) may go to

@@ -180,6 +180,34 @@ AVX2 void ResampleRepeating(const uint32_t* row, const int32_t* index, const uin
     WriteRow(dst, n, ResampleAt{inner.first, index, weight}, inner);
 }
 
+// The columns laid out per register (see ColumnGroups): one load of the
+// offsets, the frame pixels' block and the two spread weights each, for the
+// registers the aligned stores write; the row's two ends as in Resample.
+struct GroupsAt {
+    const int* first;
+    const uint32_t* words; // the first register's, then 3 * 8 words per register
+    const int32_t* base;
+    int start;
+
+    explicit GroupsAt(const int* row, const ColumnGroups& groups)
+        : first(row), words(groups.Words(0)), base(groups.base.data()), start(groups.start) {}
+
+    AVX2 __m256i operator()(int i) const {
+        const int from = i - start;
+        const uint32_t* at = words + 3 * from;
+        const __m256i rel = _mm256_load_si256(reinterpret_cast<const __m256i*>(at));
+        const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + base[from >> 3]));
+        return BlendSpread(_mm256_permutevar8x32_epi32(block, rel), _mm256_permutevar8x32_epi32(block, _mm256_add_epi32(rel, _mm256_set1_epi32(1))),
+                           _mm256_load_si256(reinterpret_cast<const __m256i*>(at + 8)), _mm256_load_si256(reinterpret_cast<const __m256i*>(at + 16)));
+    }
+};
+
+AVX2 void ResampleGroups(const uint32_t* row, const ColumnGroups& groups, const int32_t* index, const uint32_t* weight,
+                    uint32_t* dst, int n) {
+    const int* first = reinterpret_cast<const int*>(row);
+    WriteRow(dst, n, ResampleAt{first, index, weight}, GroupsAt(first, groups));
+}
+
 // Into memory of this process.
 AVX2 void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n) {
     if (n < 8) {
@@ -236,7 +264,8 @@ AVX2 void Pack16(const uint32_t* src, uint16_t* dst, int n, bool rgb565) {
 } // namespace
 
 const ScaleKernels kAvx2Kernels = {Expand,    Resample,        BlendRows,         Pack16,
-                                   StreamRow, StreamBlendRows, ResampleRepeating, 8};
+                                   StreamRow, StreamBlendRows, ResampleRepeating, 8,
+ ResampleGroups};
 
 } // namespace present
 

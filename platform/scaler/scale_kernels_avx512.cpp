@@ -13,6 +13,7 @@
 // for an uninitialised read.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 
 namespace present {
@@ -187,6 +188,34 @@ AVX512 void ResampleRepeating(const uint32_t* row, const int32_t* index, const u
     WriteRow(dst, n, ResampleAt{inner.first, index, weight}, inner);
 }
 
+// The columns laid out per register (see ColumnGroups): one load of the
+// offsets, the frame pixels' block and the two spread weights each, for the
+// registers the aligned stores write; the row's two ends as in Resample.
+struct GroupsAt {
+    const int* first;
+    const uint32_t* words; // the first register's, then 3 * 16 words per register
+    const int32_t* base;
+    int start;
+
+    explicit GroupsAt(const int* row, const ColumnGroups& groups)
+        : first(row), words(groups.Words(0)), base(groups.base.data()), start(groups.start) {}
+
+    AVX512 __m512i operator()(int i) const {
+        const int from = i - start;
+        const uint32_t* at = words + 3 * from;
+        const __m512i rel = _mm512_load_si512(at);
+        const __m512i block = _mm512_loadu_si512(first + base[from >> 4]);
+        return BlendSpread(_mm512_permutexvar_epi32(rel, block), _mm512_permutexvar_epi32(_mm512_add_epi32(rel, _mm512_set1_epi32(1)), block),
+                           _mm512_load_si512(at + 16), _mm512_load_si512(at + 32));
+    }
+};
+
+AVX512 void ResampleGroups(const uint32_t* row, const ColumnGroups& groups, const int32_t* index, const uint32_t* weight,
+                    uint32_t* dst, int n) {
+    const int* first = reinterpret_cast<const int*>(row);
+    WriteRow(dst, n, ResampleAt{first, index, weight}, GroupsAt(first, groups));
+}
+
 // Into memory of this process.
 AVX512 void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n) {
     if (n < 16) {
@@ -232,7 +261,8 @@ AVX512 void Pack16(const uint32_t* src, uint16_t* dst, int n, bool rgb565) {
 } // namespace
 
 const ScaleKernels kAvx512Kernels = {Expand,    Resample,        BlendRows,         Pack16,
-                                     StreamRow, StreamBlendRows, ResampleRepeating, 16};
+                                     StreamRow, StreamBlendRows, ResampleRepeating, 16,
+ ResampleGroups};
 
 } // namespace present
 

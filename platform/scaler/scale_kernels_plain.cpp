@@ -53,11 +53,44 @@ bool ColumnsRepeat(const int32_t* index, const uint32_t* weight, int n, int lane
     return true;
 }
 
+bool ColumnGroups::Build(const int32_t* index, const uint32_t* weight, int n, int registerLanes, int firstAligned) {
+    lanes = registerLanes;
+    start = firstAligned;
+    count = lanes > 0 && n >= start ? (n - start) / lanes : 0;
+    base.assign(static_cast<size_t>(count), 0);
+    const size_t perGroup = static_cast<size_t>(3 * lanes);
+    storage_.assign(static_cast<size_t>(count) * perGroup + 16, 0);
+    const uintptr_t at = reinterpret_cast<uintptr_t>(storage_.data());
+    uint32_t* words = storage_.data() + ((64 - (at & 63)) & 63) / sizeof(uint32_t);
+    words_ = words;
+    for (int k = 0; k < count; ++k) {
+        const int first = start + k * lanes;
+        const int32_t from = index[first];
+        if (index[first + lanes - 1] + 1 - from >= lanes) return false;
+        base[static_cast<size_t>(k)] = from;
+        uint32_t* rel = words + static_cast<size_t>(k) * perGroup;
+        uint32_t* low = rel + lanes;
+        uint32_t* high = low + lanes;
+        for (int lane = 0; lane < lanes; ++lane) rel[lane] = static_cast<uint32_t>(index[first + lane] - from);
+        // Each 128-bit block of four pixels a, b, c, d: (a, a, b, b) low and
+        // (c, c, d, d) high, as unpacking the weights with themselves gives.
+        for (int block = 0; block < lanes; block += 4) {
+            const uint32_t* w = weight + first + block;
+            const uint32_t lows[4] = {w[0], w[0], w[1], w[1]}, highs[4] = {w[2], w[2], w[3], w[3]};
+            for (int j = 0; j < 4; ++j) {
+                low[block + j] = lows[j];
+                high[block + j] = highs[j];
+            }
+        }
+    }
+    return true;
+}
+
 void PackWords30(const uint32_t* src, uint32_t* dst, int n, int redShift, int greenShift, int blueShift,
                  uint32_t fill) {
     for (int i = 0; i < n; ++i) dst[i] = PackPixel30(src[i], redShift, greenShift, blueShift, fill);
 }
 
-const ScaleKernels kPlainKernels = {Expand, Resample, BlendRows, Pack16, StreamRow, BlendRows, Resample, 0};
+const ScaleKernels kPlainKernels = {Expand, Resample, BlendRows, Pack16, StreamRow, BlendRows, Resample, 0, nullptr};
 
 } // namespace present
