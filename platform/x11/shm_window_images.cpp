@@ -100,9 +100,15 @@ bool ShmWindowImages::MakeImage(Image* image, int width, int height) {
     XShmSegmentInfo& info = image->info;
     info = XShmSegmentInfo{};
     info.shmid = -1;
+    // Each row made to start on a 64-byte line (the segment starts on a
+    // page): the scaler's wide loops then meet one alignment on every row
+    // instead of one per row in turn, and the puts send only `width` pixels
+    // of each.
+    const int perLine = layout_.bitsPerPixel > 0 && 512 % layout_.bitsPerPixel == 0 ? 512 / layout_.bitsPerPixel : 1;
+    const int madeWidth = (width + perLine - 1) / perLine * perLine;
     XImage* made =
         XShmCreateImage(display_, static_cast<Visual*>(visual_), static_cast<unsigned>(layout_.depth), ZPixmap, nullptr,
-                        &info, static_cast<unsigned>(width), static_cast<unsigned>(height));
+                        &info, static_cast<unsigned>(madeWidth), static_cast<unsigned>(height));
     if (!made) return false;
     image->image = made;
     const size_t bytes = static_cast<size_t>(made->bytes_per_line) * static_cast<size_t>(height);

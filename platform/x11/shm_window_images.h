@@ -41,7 +41,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     // Makes both images width x height (zeroed, that is black) unless they
-    // are that size already; false when that fails.
+    // are that size already; false when that fails. Each row starts on a
+    // 64-byte line: the pitch may be more than the row's pixels.
     bool Fit(int width, int height);
 
     enum class Wait { Ready, Slow, Gone };
