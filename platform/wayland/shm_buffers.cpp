@@ -20,7 +20,9 @@ const wl_buffer_listener kBufferListener = {Released};
 
 bool ShmBuffers::Make(WindowLink& link, int count, int width, int height, uint32_t format, int bytesPerPixel,
                       std::string* whyNot) {
-    pitch_ = width * bytesPerPixel;
+    // Each row starts on a 64-byte line, as in the X images: the scaler's
+    // wide loops then meet one alignment on every row.
+    pitch_ = (width * bytesPerPixel + 63) / 64 * 64;
     bufferBytes_ = static_cast<size_t>(pitch_) * static_cast<size_t>(height);
     size_ = bufferBytes_ * static_cast<size_t>(count);
     const int fd = memfd_create("quorvel-frames", MFD_CLOEXEC);
