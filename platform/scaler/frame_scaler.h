@@ -7,13 +7,13 @@
 //
 // Configure (on a size or format change) builds the column and row tables
 // and the scratch rows; Scale allocates nothing but, the first time a row
-// of a new alignment comes, the column layout for it (see ColumnGroups). In 32-bit words, each frame
-// row that the window shows whole is converted once, straight into the
-// window, and the soft rows beside it blend from there; rows that repeat it
-// are copies; each row's lines are asked for, to be written, two rows
-// ahead. On a large rectangle of 32-bit words, each row is instead written
-// once, with streaming stores, from frame rows converted into the scaler's
-// own memory.
+// of a new alignment comes, the column layout for it (see ColumnGroups). In
+// 32-bit words, each frame row that the window shows whole is converted
+// once, straight into the window, and the soft rows beside it blend from
+// there; rows that repeat it are copies; each row's lines are asked for, to
+// be written, two rows ahead. On a large rectangle of 32-bit words, each row
+// is instead written once, with streaming stores, from frame rows converted
+// into the scaler's own memory.
 #pragma once
 
 #include <cstdint>

@@ -197,13 +197,15 @@ struct GroupsAt {
         const uint32_t* at = words + 3 * from;
         const __m256i rel = _mm256_load_si256(reinterpret_cast<const __m256i*>(at));
         const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + base[from >> 3]));
-        return BlendSpread(_mm256_permutevar8x32_epi32(block, rel), _mm256_permutevar8x32_epi32(block, _mm256_add_epi32(rel, _mm256_set1_epi32(1))),
-                           _mm256_load_si256(reinterpret_cast<const __m256i*>(at + 8)), _mm256_load_si256(reinterpret_cast<const __m256i*>(at + 16)));
+        return BlendSpread(_mm256_permutevar8x32_epi32(block, rel),
+                           _mm256_permutevar8x32_epi32(block, _mm256_add_epi32(rel, _mm256_set1_epi32(1))),
+                           _mm256_load_si256(reinterpret_cast<const __m256i*>(at + 8)),
+                           _mm256_load_si256(reinterpret_cast<const __m256i*>(at + 16)));
     }
 };
 
 AVX2 void ResampleGroups(const uint32_t* row, const ColumnGroups& groups, const int32_t* index, const uint32_t* weight,
-                    uint32_t* dst, int n) {
+                         uint32_t* dst, int n) {
     const int* first = reinterpret_cast<const int*>(row);
     WriteRow(dst, n, ResampleAt{first, index, weight}, GroupsAt(first, groups));
 }
@@ -263,9 +265,8 @@ AVX2 void Pack16(const uint32_t* src, uint16_t* dst, int n, bool rgb565) {
 
 } // namespace
 
-const ScaleKernels kAvx2Kernels = {Expand,    Resample,        BlendRows,         Pack16,
-                                   StreamRow, StreamBlendRows, ResampleRepeating, 8,
- ResampleGroups};
+const ScaleKernels kAvx2Kernels = {Expand,          Resample,          BlendRows, Pack16,        StreamRow,
+                                   StreamBlendRows, ResampleRepeating, 8,         ResampleGroups};
 
 } // namespace present
 

@@ -205,13 +205,14 @@ struct GroupsAt {
         const uint32_t* at = words + 3 * from;
         const __m512i rel = _mm512_load_si512(at);
         const __m512i block = _mm512_loadu_si512(first + base[from >> 4]);
-        return BlendSpread(_mm512_permutexvar_epi32(rel, block), _mm512_permutexvar_epi32(_mm512_add_epi32(rel, _mm512_set1_epi32(1)), block),
+        return BlendSpread(_mm512_permutexvar_epi32(rel, block),
+                           _mm512_permutexvar_epi32(_mm512_add_epi32(rel, _mm512_set1_epi32(1)), block),
                            _mm512_load_si512(at + 16), _mm512_load_si512(at + 32));
     }
 };
 
-AVX512 void ResampleGroups(const uint32_t* row, const ColumnGroups& groups, const int32_t* index, const uint32_t* weight,
-                    uint32_t* dst, int n) {
+AVX512 void ResampleGroups(const uint32_t* row, const ColumnGroups& groups, const int32_t* index,
+                           const uint32_t* weight, uint32_t* dst, int n) {
     const int* first = reinterpret_cast<const int*>(row);
     WriteRow(dst, n, ResampleAt{first, index, weight}, GroupsAt(first, groups));
 }
@@ -260,9 +261,8 @@ AVX512 void Pack16(const uint32_t* src, uint16_t* dst, int n, bool rgb565) {
 
 } // namespace
 
-const ScaleKernels kAvx512Kernels = {Expand,    Resample,        BlendRows,         Pack16,
-                                     StreamRow, StreamBlendRows, ResampleRepeating, 16,
- ResampleGroups};
+const ScaleKernels kAvx512Kernels = {Expand,          Resample,          BlendRows, Pack16,        StreamRow,
+                                     StreamBlendRows, ResampleRepeating, 16,        ResampleGroups};
 
 } // namespace present
 

@@ -136,7 +136,8 @@ SSE2 void Pack16(const uint32_t* src, uint16_t* dst, int n, bool rgb565) {
 
 } // namespace
 
-const ScaleKernels kSse2Kernels = {Expand, Resample, BlendRows, Pack16, StreamRow, StreamBlendRows, Resample, 0, nullptr};
+const ScaleKernels kSse2Kernels = {Expand,          Resample, BlendRows, Pack16, StreamRow,
+                                   StreamBlendRows, Resample, 0,         nullptr};
 
 } // namespace present
 
