@@ -21,19 +21,9 @@ constexpr uint32_t kWhole = WeightWord(0);
 constexpr size_t kStreamFromBytes = size_t{4} << 20;
 // The image's lines are asked for, to be written, this many rows before the
 // scaler writes them: the X server may still hold them from its last read.
+// The kernels ask for them as they write the row this many above, a line
+// per line (see ScaleKernels::resample).
 constexpr int kPrefetchRowsAhead = 2;
-
-// PREFETCHW on x86 (a no-op on processors without it), which asks for the
-// line to be owned for writing.
-void PrefetchForWriting(const uint8_t* from, size_t bytes) {
-    for (size_t at = 0; at < bytes; at += 64) {
-#if defined(__x86_64__) || defined(__i386__)
-        asm volatile("prefetchw %0" : : "m"(from[at]));
-#else
-        __builtin_prefetch(from + at, 1, 3);
-#endif
-    }
-}
 } // namespace
 
 FrameRect FitFrame(int frameWidth, int frameHeight, int windowWidth, int windowHeight) {
@@ -160,10 +150,11 @@ const ColumnGroups* FrameScaler::GroupsFor(const uint32_t* out) {
     return usable_[at] > 0 ? &groups_[at] : nullptr;
 }
 
-void FrameScaler::ConvertRow(int frameRow, uint32_t* out) {
+void FrameScaler::ConvertRow(int frameRow, uint32_t* out, std::ptrdiff_t askAhead) {
     const auto* src = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(frame_) +
                                                         static_cast<std::ptrdiff_t>(frameRow) * framePitch_);
     if (sameWidth_) {
+        if (askAhead) AskToWrite(reinterpret_cast<const char*>(out) + askAhead, static_cast<size_t>(frameWidth_) * 4);
         kernels_->expand(src, out, frameWidth_, expansion_);
         return;
     }
@@ -171,9 +162,9 @@ void FrameScaler::ConvertRow(int frameRow, uint32_t* out) {
     expanded_[static_cast<size_t>(frameWidth_)] = expanded_[static_cast<size_t>(frameWidth_) - 1];
     if (const ColumnGroups* groups = GroupsFor(out))
         kernels_->resampleGroups(expanded_.data(), *groups, columns_.index.data(), columns_.weight.data(), out,
-                                 rect_.width);
+                                 rect_.width, askAhead);
     else
-        resample_(expanded_.data(), columns_.index.data(), columns_.weight.data(), out, rect_.width);
+        resample_(expanded_.data(), columns_.index.data(), columns_.weight.data(), out, rect_.width, askAhead);
 }
 
 const uint32_t* FrameScaler::Row(int frameRow, int keep) {
@@ -184,7 +175,7 @@ const uint32_t* FrameScaler::Row(int frameRow, int keep) {
     Slot* victim = &slots_[0];
     if (slots_[0].frameRow == keep || (slots_[1].frameRow != keep && slots_[1].frameRow < slots_[0].frameRow))
         victim = &slots_[1];
-    ConvertRow(frameRow, victim->own.data());
+    ConvertRow(frameRow, victim->own.data(), 0);
     victim->frameRow = frameRow;
     return victim->own.data();
 }
@@ -220,6 +211,11 @@ void FrameScaler::ScaleRect(const void* frame, int framePitch, void* rect, int r
     auto rowAt = [&](int y) { return base + static_cast<std::ptrdiff_t>(y) * rectPitch; };
     if (words) {
         std::fill(converted_.begin(), converted_.end(), 0);
+        // What the kernels writing row y ask for: row y + kPrefetchRowsAhead.
+        auto askAheadOf = [&](int y) -> std::ptrdiff_t {
+            return y + kPrefetchRowsAhead < rect_.height ? static_cast<std::ptrdiff_t>(kPrefetchRowsAhead) * rectPitch
+                                                         : 0;
+        };
         // A frame row at the width of the rectangle: in its home row of the
         // rectangle (converted there the first time), else in a slot.
         auto wordRow = [&](int frameRow, int keep) -> const uint32_t* {
@@ -227,7 +223,7 @@ void FrameScaler::ScaleRect(const void* frame, int framePitch, void* rect, int r
             if (home < 0) return Row(frameRow, keep);
             auto* at = reinterpret_cast<uint32_t*>(rowAt(home));
             if (!converted_[static_cast<size_t>(frameRow)]) {
-                ConvertRow(frameRow, at);
+                ConvertRow(frameRow, at, askAheadOf(home));
                 converted_[static_cast<size_t>(frameRow)] = 1;
             }
             return at;
@@ -236,13 +232,14 @@ void FrameScaler::ScaleRect(const void* frame, int framePitch, void* rect, int r
             const int row = rows_.index[static_cast<size_t>(y)];
             const uint32_t weight = rows_.weight[static_cast<size_t>(y)];
             auto* out = reinterpret_cast<uint32_t*>(rowAt(y));
-            if (y + kPrefetchRowsAhead < rect_.height) PrefetchForWriting(rowAt(y + kPrefetchRowsAhead), rowBytes);
             if (weight != kWhole) {
                 const uint32_t* upper = wordRow(row, -1);
-                kernels_->blendRows(upper, wordRow(row + 1, row), weight, out, rect_.width);
+                const uint32_t* lower = wordRow(row + 1, row);
+                kernels_->blendRows(upper, lower, weight, out, rect_.width, askAheadOf(y));
             } else if (homes_[static_cast<size_t>(row)] == y) {
                 wordRow(row, -1);
             } else { // shown whole again: a copy of the row above
+                if (askAheadOf(y)) AskToWrite(rowAt(y + kPrefetchRowsAhead), rowBytes);
                 std::memcpy(out, rowAt(y - 1), rowBytes);
             }
         }
@@ -261,7 +258,8 @@ void FrameScaler::ScaleRect(const void* frame, int framePitch, void* rect, int r
             lastWhole = row;
             continue;
         }
-        kernels_->blendRows(Row(row, -1), Row(row + 1, row), weight, blended_.data(), rect_.width);
+        const uint32_t* upper = Row(row, -1);
+        kernels_->blendRows(upper, Row(row + 1, row), weight, blended_.data(), rect_.width, 0);
         pack(blended_.data(), out);
         lastWhole = -1;
     }

@@ -10,12 +10,12 @@
 // of a new alignment comes, the column layout for it (see ColumnGroups). In
 // 32-bit words, each frame row that the window shows whole is converted
 // once, straight into the window, and the soft rows beside it blend from
-// there; rows that repeat it are copies; each row's lines are asked for, to
-// be written, two rows ahead. On a large rectangle of 32-bit words, each row
-// is instead written once, with streaming stores, from frame rows converted
-// into the scaler's own memory.
+// there; rows that repeat it are copies; as each row is written, the lines of
+// the row two below are asked for, to be written, one with each line stored. On a large rectangle of 32-bit words, each
+// row is instead written once, with streaming stores, from frame rows converted into the scaler's own memory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -74,7 +74,8 @@ public:
 private:
     // A frame row converted to 32-bit words at the window's width.
     const uint32_t* Row(int frameRow, int keep);
-    void ConvertRow(int frameRow, uint32_t* out);
+    // askAhead as the kernels take it (see ScaleKernels::resample).
+    void ConvertRow(int frameRow, uint32_t* out, std::ptrdiff_t askAhead);
     // The rectangle's rows through the streaming kernels.
     void StreamRect(uint8_t* base, int rectPitch);
 
@@ -87,7 +88,7 @@ private:
     AxisMap columns_, rows_;
     bool sameWidth_ = false;
     bool repeatingColumns_ = false; // the columns go to resampleRepeating
-    void (*resample_)(const uint32_t*, const int32_t*, const uint32_t*, uint32_t*, int) = nullptr;
+    void (*resample_)(const uint32_t*, const int32_t*, const uint32_t*, uint32_t*, int, std::ptrdiff_t) = nullptr;
     // Columns that do not repeat, laid out for the level's resampleGroups:
     // one layout per first aligned pixel of the rows written (a window's
     // rows share one where its pitch is a multiple of the register), made

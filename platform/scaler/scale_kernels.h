@@ -36,9 +36,17 @@ struct ScaleKernels {
     // weight[i]. index rises; the row must be readable 16 words past
     // index[n - 1] + 1. In this and blendRows dst must not overlap the
     // inputs: the wide sets write some pixels twice.
-    void (*resample)(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n);
+    // askAhead (bytes; 0 for none), here and in the other resamples and in
+    // blendRows: the row at dst + askAhead, n pixels of it, is asked for, to
+    // be written, as dst is written (see AskToWrite): the wide sets ask for
+    // one of its lines with each line they store, so that taking the lines
+    // from another processor overlaps the work instead of stalling a burst
+    // of requests; the others ask for the whole row first.
+    void (*resample)(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n,
+                     std::ptrdiff_t askAhead);
     // dst[i] = blend of a[i] and b[i] by one weight word.
-    void (*blendRows)(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n);
+    void (*blendRows)(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n,
+                      std::ptrdiff_t askAhead);
     // dst[i] = the 0x00RRGGBB word src[i] cut to RGB565 or RGB555 (top bits).
     void (*pack16)(const uint32_t* src, uint16_t* dst, int n, bool rgb565);
     // A copy of n words, and blendRows, into memory that another processor
@@ -55,13 +63,14 @@ struct ScaleKernels {
     // x2 and x4, for instance (ColumnsRepeat tells). Same pixels as
     // resample; the wide sets keep one register of shuffles and weights for
     // the row.
-    void (*resampleRepeating)(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n);
+    void (*resampleRepeating)(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n,
+                              std::ptrdiff_t askAhead);
     int repeatLanes; // the register's width in pixels; 0 where resampleRepeating is resample
     // resample from the columns laid out per register (see ColumnGroups),
     // for dst at the alignment the groups were built for; nullptr where the
     // level has no such loop.
     void (*resampleGroups)(const uint32_t* row, const struct ColumnGroups& groups, const int32_t* index,
-                           const uint32_t* weight, uint32_t* dst, int n);
+                           const uint32_t* weight, uint32_t* dst, int n, std::ptrdiff_t askAhead);
 };
 
 // The columns of a resample laid out for the wide loops, for one register
@@ -99,6 +108,23 @@ private:
 // Whether columns of the map (its index and weight) may go to
 // resampleRepeating with that many lanes.
 bool ColumnsRepeat(const int32_t* index, const uint32_t* weight, int n, int lanes);
+
+// Asks for the line at p to be owned for writing: PREFETCHW on x86 (a no-op
+// on processors without it). Memory that the X server has just read is in
+// its processor's cache; a store there waits until the line comes back, and
+// asking early lets that happen while other work goes on.
+inline void AskToWriteLine(const void* p) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(p)));
+#else
+    __builtin_prefetch(p, 1, 3);
+#endif
+}
+
+// Every line of `bytes` bytes from `from` on.
+inline void AskToWrite(const void* from, size_t bytes) {
+    for (size_t at = 0; at < bytes; at += 64) AskToWriteLine(static_cast<const char*>(from) + at);
+}
 
 // Makes streaming stores visible to other processors (a store fence on x86).
 void FinishStreams();

@@ -126,21 +126,34 @@ struct BlendRowsAt {
 // read; a row that does not start on a boundary or whose length is not a
 // multiple of eight then costs no split stores and no pixel-by-pixel tail.
 template <class Edge, class Inner>
-AVX2 inline void WriteRow(uint32_t* dst, int n, const Edge& edge, const Inner& inner) {
+AVX2 inline void WriteRow(uint32_t* dst, int n, const Edge& edge, const Inner& inner, std::ptrdiff_t askAhead) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), edge(0));
     int i = PixelsBeforeAlignment(dst, 32, n);
     if (i == 0) i = 8;
+    if (askAhead) {
+        // One line of the row ahead per line stored, every other register
+        // (see ScaleKernels::resample).
+        const char* later = reinterpret_cast<const char*>(dst) + askAhead;
+        AskToWriteLine(later);
+        AskToWriteLine(later + static_cast<std::ptrdiff_t>(n) * 4 - 4);
+        for (; i + 16 <= n; i += 16) {
+            AskToWriteLine(later + static_cast<std::ptrdiff_t>(i) * 4);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(dst + i), inner(i));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(dst + i + 8), inner(i + 8));
+        }
+    }
     for (; i + 8 <= n; i += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(dst + i), inner(i));
     if (i < n) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + n - 8), edge(n - 8));
 }
 
-AVX2 void Resample(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n) {
+AVX2 void Resample(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n,
+                   std::ptrdiff_t askAhead) {
     if (n < 8) {
-        kPlainKernels.resample(row, index, weight, dst, n);
+        kPlainKernels.resample(row, index, weight, dst, n, askAhead);
         return;
     }
     const ResampleAt at{reinterpret_cast<const int*>(row), index, weight};
-    WriteRow(dst, n, at, at);
+    WriteRow(dst, n, at, at, askAhead);
 }
 
 // The columns repeat every eight window pixels, eight frame pixels at most
@@ -159,11 +172,12 @@ struct RepeatingAt {
     }
 };
 
-AVX2 void ResampleRepeating(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n) {
+AVX2 void ResampleRepeating(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n,
+                            std::ptrdiff_t askAhead) {
     int start = PixelsBeforeAlignment(dst, 32, n);
     if (start == 0) start = 8;
     if (start + 8 > n) {
-        Resample(row, index, weight, dst, n);
+        Resample(row, index, weight, dst, n, askAhead);
         return;
     }
     RepeatingAt inner;
@@ -177,7 +191,7 @@ AVX2 void ResampleRepeating(const uint32_t* row, const int32_t* index, const uin
     const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight + start));
     inner.lowWeights = _mm256_unpacklo_epi32(w, w);
     inner.highWeights = _mm256_unpackhi_epi32(w, w);
-    WriteRow(dst, n, ResampleAt{inner.first, index, weight}, inner);
+    WriteRow(dst, n, ResampleAt{inner.first, index, weight}, inner, askAhead);
 }
 
 // The columns laid out per register (see ColumnGroups): one load of the
@@ -205,28 +219,29 @@ struct GroupsAt {
 };
 
 AVX2 void ResampleGroups(const uint32_t* row, const ColumnGroups& groups, const int32_t* index, const uint32_t* weight,
-                         uint32_t* dst, int n) {
+                         uint32_t* dst, int n, std::ptrdiff_t askAhead) {
     const int* first = reinterpret_cast<const int*>(row);
-    WriteRow(dst, n, ResampleAt{first, index, weight}, GroupsAt(first, groups));
+    WriteRow(dst, n, ResampleAt{first, index, weight}, GroupsAt(first, groups), askAhead);
 }
 
 // Into memory of this process.
-AVX2 void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n) {
+AVX2 void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n,
+                    std::ptrdiff_t askAhead) {
     if (n < 8) {
-        kPlainKernels.blendRows(a, b, weight, dst, n);
+        kPlainKernels.blendRows(a, b, weight, dst, n, askAhead);
         return;
     }
     const BlendRowsAt at{a, b, _mm256_set1_epi32(static_cast<int>(weight))};
-    WriteRow(dst, n, at, at);
+    WriteRow(dst, n, at, at, askAhead);
 }
 
 // Streamed past the caches from the first 32-byte boundary of dst on.
 AVX2 void StreamBlendRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n) {
     const BlendRowsAt at{a, b, _mm256_set1_epi32(static_cast<int>(weight))};
     int i = PixelsBeforeAlignment(dst, 32, n);
-    kPlainKernels.blendRows(a, b, weight, dst, i);
+    kPlainKernels.blendRows(a, b, weight, dst, i, 0);
     for (; i + 8 <= n; i += 8) _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + i), at(i));
-    kPlainKernels.blendRows(a + i, b + i, weight, dst + i, n - i);
+    kPlainKernels.blendRows(a + i, b + i, weight, dst + i, n - i, 0);
 }
 
 AVX2 void StreamRow(const uint32_t* src, uint32_t* dst, int n) {

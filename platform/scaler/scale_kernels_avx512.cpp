@@ -135,21 +135,32 @@ struct BlendRowsAt {
 // multiple of sixteen (1066 pixels at 1280x800) then costs no split stores
 // and no pixel-by-pixel tail.
 template <class Edge, class Inner>
-AVX512 inline void WriteRow(uint32_t* dst, int n, const Edge& edge, const Inner& inner) {
+AVX512 inline void WriteRow(uint32_t* dst, int n, const Edge& edge, const Inner& inner, std::ptrdiff_t askAhead) {
     _mm512_storeu_si512(dst, edge(0));
     int i = PixelsBeforeAlignment(dst, 64, n);
     if (i == 0) i = 16;
+    if (askAhead) {
+        // One line of the row ahead per line stored (see ScaleKernels::resample).
+        const char* later = reinterpret_cast<const char*>(dst) + askAhead;
+        AskToWriteLine(later);
+        AskToWriteLine(later + static_cast<std::ptrdiff_t>(n) * 4 - 4);
+        for (; i + 16 <= n; i += 16) {
+            AskToWriteLine(later + static_cast<std::ptrdiff_t>(i) * 4);
+            _mm512_store_si512(dst + i, inner(i));
+        }
+    }
     for (; i + 16 <= n; i += 16) _mm512_store_si512(dst + i, inner(i));
     if (i < n) _mm512_storeu_si512(dst + n - 16, edge(n - 16));
 }
 
-AVX512 void Resample(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n) {
+AVX512 void Resample(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n,
+                     std::ptrdiff_t askAhead) {
     if (n < 16) {
-        kPlainKernels.resample(row, index, weight, dst, n);
+        kPlainKernels.resample(row, index, weight, dst, n, askAhead);
         return;
     }
     const ResampleAt at{reinterpret_cast<const int*>(row), index, weight};
-    WriteRow(dst, n, at, at);
+    WriteRow(dst, n, at, at, askAhead);
 }
 
 // The columns repeat every sixteen window pixels, sixteen frame pixels at
@@ -168,11 +179,12 @@ struct RepeatingAt {
     }
 };
 
-AVX512 void ResampleRepeating(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n) {
+AVX512 void ResampleRepeating(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n,
+                              std::ptrdiff_t askAhead) {
     int start = PixelsBeforeAlignment(dst, 64, n);
     if (start == 0) start = 16;
     if (start + 16 > n) {
-        Resample(row, index, weight, dst, n);
+        Resample(row, index, weight, dst, n, askAhead);
         return;
     }
     RepeatingAt inner;
@@ -185,7 +197,7 @@ AVX512 void ResampleRepeating(const uint32_t* row, const int32_t* index, const u
     const __m512i w = _mm512_loadu_si512(weight + start);
     inner.lowWeights = _mm512_unpacklo_epi32(w, w);
     inner.highWeights = _mm512_unpackhi_epi32(w, w);
-    WriteRow(dst, n, ResampleAt{inner.first, index, weight}, inner);
+    WriteRow(dst, n, ResampleAt{inner.first, index, weight}, inner, askAhead);
 }
 
 // The columns laid out per register (see ColumnGroups): one load of the
@@ -212,28 +224,29 @@ struct GroupsAt {
 };
 
 AVX512 void ResampleGroups(const uint32_t* row, const ColumnGroups& groups, const int32_t* index,
-                           const uint32_t* weight, uint32_t* dst, int n) {
+                           const uint32_t* weight, uint32_t* dst, int n, std::ptrdiff_t askAhead) {
     const int* first = reinterpret_cast<const int*>(row);
-    WriteRow(dst, n, ResampleAt{first, index, weight}, GroupsAt(first, groups));
+    WriteRow(dst, n, ResampleAt{first, index, weight}, GroupsAt(first, groups), askAhead);
 }
 
 // Into memory of this process.
-AVX512 void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n) {
+AVX512 void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n,
+                      std::ptrdiff_t askAhead) {
     if (n < 16) {
-        kPlainKernels.blendRows(a, b, weight, dst, n);
+        kPlainKernels.blendRows(a, b, weight, dst, n, askAhead);
         return;
     }
     const BlendRowsAt at{a, b, _mm512_set1_epi32(static_cast<int>(weight))};
-    WriteRow(dst, n, at, at);
+    WriteRow(dst, n, at, at, askAhead);
 }
 
 // Streamed past the caches from the first 64-byte boundary of dst on.
 AVX512 void StreamBlendRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n) {
     const BlendRowsAt at{a, b, _mm512_set1_epi32(static_cast<int>(weight))};
     int i = PixelsBeforeAlignment(dst, 64, n);
-    kPlainKernels.blendRows(a, b, weight, dst, i);
+    kPlainKernels.blendRows(a, b, weight, dst, i, 0);
     for (; i + 16 <= n; i += 16) _mm512_stream_si512(reinterpret_cast<__m512i*>(dst + i), at(i));
-    kPlainKernels.blendRows(a + i, b + i, weight, dst + i, n - i);
+    kPlainKernels.blendRows(a + i, b + i, weight, dst + i, n - i, 0);
 }
 
 AVX512 void StreamRow(const uint32_t* src, uint32_t* dst, int n) {

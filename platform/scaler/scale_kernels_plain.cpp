@@ -16,12 +16,20 @@ void Expand(const uint16_t* src, uint32_t* dst, int n, const Expansion& e) {
     for (int i = 0; i < n; ++i) dst[i] = ExpandPixel(src[i], e);
 }
 
-void Resample(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n) {
+void Resample(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n,
+              std::ptrdiff_t askAhead) {
+    if (askAhead && n > 0) AskToWrite(reinterpret_cast<const char*>(dst) + askAhead, static_cast<size_t>(n) * 4);
     for (int i = 0; i < n; ++i) dst[i] = BlendPixel(row[index[i]], row[index[i] + 1], weight[i]);
 }
 
-void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n) {
+void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n, std::ptrdiff_t askAhead) {
+    if (askAhead && n > 0) AskToWrite(reinterpret_cast<const char*>(dst) + askAhead, static_cast<size_t>(n) * 4);
     for (int i = 0; i < n; ++i) dst[i] = BlendPixel(a[i], b[i], weight);
+}
+
+// No streaming stores at this level: a plain blend.
+void StreamBlendRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n) {
+    BlendRows(a, b, weight, dst, n, 0);
 }
 
 void Pack16(const uint32_t* src, uint16_t* dst, int n, bool rgb565) {
@@ -91,6 +99,7 @@ void PackWords30(const uint32_t* src, uint32_t* dst, int n, int redShift, int gr
     for (int i = 0; i < n; ++i) dst[i] = PackPixel30(src[i], redShift, greenShift, blueShift, fill);
 }
 
-const ScaleKernels kPlainKernels = {Expand, Resample, BlendRows, Pack16, StreamRow, BlendRows, Resample, 0, nullptr};
+const ScaleKernels kPlainKernels = {Expand,          Resample, BlendRows, Pack16, StreamRow,
+                                    StreamBlendRows, Resample, 0,         nullptr};
 
 } // namespace present

@@ -63,7 +63,9 @@ SSE2 void Expand(const uint16_t* src, uint32_t* dst, int n, const Expansion& e) 
     kPlainKernels.expand(src + i, dst + i, n - i, e);
 }
 
-SSE2 void Resample(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n) {
+SSE2 void Resample(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n,
+                   std::ptrdiff_t askAhead) {
+    if (askAhead && n > 0) AskToWrite(reinterpret_cast<const char*>(dst) + askAhead, static_cast<size_t>(n) * 4);
     const int* words = reinterpret_cast<const int*>(row);
     int i = 0;
     for (; i + 4 <= n; i += 4) {
@@ -73,7 +75,7 @@ SSE2 void Resample(const uint32_t* row, const int32_t* index, const uint32_t* we
         const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weight + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), Blend(p0, p1, w));
     }
-    kPlainKernels.resample(row, index + i, weight + i, dst + i, n - i);
+    kPlainKernels.resample(row, index + i, weight + i, dst + i, n - i, 0);
 }
 
 // Into memory of this process (kStream false), or streamed past the caches
@@ -82,7 +84,7 @@ template <bool kStream>
 SSE2 void BlendRowsTo(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n) {
     const __m128i w = _mm_set1_epi32(static_cast<int>(weight));
     int i = kStream ? PixelsBeforeAlignment(dst, 16, n) : 0;
-    kPlainKernels.blendRows(a, b, weight, dst, i);
+    kPlainKernels.blendRows(a, b, weight, dst, i, 0);
     for (; i + 4 <= n; i += 4) {
         const __m128i blended = Blend(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)), w);
@@ -91,10 +93,12 @@ SSE2 void BlendRowsTo(const uint32_t* a, const uint32_t* b, uint32_t weight, uin
         else
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), blended);
     }
-    kPlainKernels.blendRows(a + i, b + i, weight, dst + i, n - i);
+    kPlainKernels.blendRows(a + i, b + i, weight, dst + i, n - i, 0);
 }
 
-SSE2 void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n) {
+SSE2 void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n,
+                    std::ptrdiff_t askAhead) {
+    if (askAhead && n > 0) AskToWrite(reinterpret_cast<const char*>(dst) + askAhead, static_cast<size_t>(n) * 4);
     BlendRowsTo<false>(a, b, weight, dst, n);
 }
 
