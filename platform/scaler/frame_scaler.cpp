@@ -160,10 +160,14 @@ void FrameScaler::ConvertRow(int frameRow, uint32_t* out, std::ptrdiff_t askAhea
     }
     kernels_->expand(src, expanded_.data(), frameWidth_, expansion_);
     expanded_[static_cast<size_t>(frameWidth_)] = expanded_[static_cast<size_t>(frameWidth_) - 1];
-    if (const ColumnGroups* groups = GroupsFor(out))
+    if (const ColumnGroups* groups = GroupsFor(out)) {
+        // Asked for before, not during: this loop already keeps the loads
+        // busy with its layout, and a request with every store slowed it
+        // (1280x800).
+        if (askAhead) AskToWrite(reinterpret_cast<const char*>(out) + askAhead, static_cast<size_t>(rect_.width) * 4);
         kernels_->resampleGroups(expanded_.data(), *groups, columns_.index.data(), columns_.weight.data(), out,
-                                 rect_.width, askAhead);
-    else
+                                 rect_.width, 0);
+    } else
         resample_(expanded_.data(), columns_.index.data(), columns_.weight.data(), out, rect_.width, askAhead);
 }
 
