@@ -154,20 +154,16 @@ void FrameScaler::ConvertRow(int frameRow, uint32_t* out, std::ptrdiff_t askAhea
     const auto* src = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(frame_) +
                                                         static_cast<std::ptrdiff_t>(frameRow) * framePitch_);
     if (sameWidth_) {
-        if (askAhead) AskToWrite(reinterpret_cast<const char*>(out) + askAhead, static_cast<size_t>(frameWidth_) * 4);
+        AskToWriteRowAhead(out, askAhead, frameWidth_);
         kernels_->expand(src, out, frameWidth_, expansion_);
         return;
     }
     kernels_->expand(src, expanded_.data(), frameWidth_, expansion_);
     expanded_[static_cast<size_t>(frameWidth_)] = expanded_[static_cast<size_t>(frameWidth_) - 1];
-    if (const ColumnGroups* groups = GroupsFor(out)) {
-        // Asked for before, not during: this loop already keeps the loads
-        // busy with its layout, and a request with every store slowed it
-        // (1280x800).
-        if (askAhead) AskToWrite(reinterpret_cast<const char*>(out) + askAhead, static_cast<size_t>(rect_.width) * 4);
+    if (const ColumnGroups* groups = GroupsFor(out))
         kernels_->resampleGroups(expanded_.data(), *groups, columns_.index.data(), columns_.weight.data(), out,
-                                 rect_.width, 0);
-    } else
+                                 rect_.width, askAhead);
+    else
         resample_(expanded_.data(), columns_.index.data(), columns_.weight.data(), out, rect_.width, askAhead);
 }
 
@@ -243,7 +239,7 @@ void FrameScaler::ScaleRect(const void* frame, int framePitch, void* rect, int r
             } else if (homes_[static_cast<size_t>(row)] == y) {
                 wordRow(row, -1);
             } else { // shown whole again: a copy of the row above
-                if (askAheadOf(y)) AskToWrite(rowAt(y + kPrefetchRowsAhead), rowBytes);
+                AskToWriteRowAhead(out, askAheadOf(y), rect_.width);
                 std::memcpy(out, rowAt(y - 1), rowBytes);
             }
         }

@@ -68,7 +68,9 @@ struct ScaleKernels {
     int repeatLanes; // the register's width in pixels; 0 where resampleRepeating is resample
     // resample from the columns laid out per register (see ColumnGroups),
     // for dst at the alignment the groups were built for; nullptr where the
-    // level has no such loop.
+    // level has no such loop. It asks for the row ahead before it writes,
+    // not with each store: its loads are busy with the layout already, and
+    // asking with every store slowed it (1280x800).
     void (*resampleGroups)(const uint32_t* row, const struct ColumnGroups& groups, const int32_t* index,
                            const uint32_t* weight, uint32_t* dst, int n, std::ptrdiff_t askAhead);
 };
@@ -124,6 +126,12 @@ inline void AskToWriteLine(const void* p) {
 // Every line of `bytes` bytes from `from` on.
 inline void AskToWrite(const void* from, size_t bytes) {
     for (size_t at = 0; at < bytes; at += 64) AskToWriteLine(static_cast<const char*>(from) + at);
+}
+
+// The row of n pixels at dst + askAhead (bytes; 0 for none), all at once:
+// how the loops that do not ask as they store take askAhead.
+inline void AskToWriteRowAhead(const uint32_t* dst, std::ptrdiff_t askAhead, int n) {
+    if (askAhead && n > 0) AskToWrite(reinterpret_cast<const char*>(dst) + askAhead, static_cast<size_t>(n) * 4);
 }
 
 // Makes streaming stores visible to other processors (a store fence on x86).

@@ -221,7 +221,8 @@ struct GroupsAt {
 AVX2 void ResampleGroups(const uint32_t* row, const ColumnGroups& groups, const int32_t* index, const uint32_t* weight,
                          uint32_t* dst, int n, std::ptrdiff_t askAhead) {
     const int* first = reinterpret_cast<const int*>(row);
-    WriteRow(dst, n, ResampleAt{first, index, weight}, GroupsAt(first, groups), askAhead);
+    AskToWriteRowAhead(dst, askAhead, n);
+    WriteRow(dst, n, ResampleAt{first, index, weight}, GroupsAt(first, groups), 0);
 }
 
 // Into memory of this process.

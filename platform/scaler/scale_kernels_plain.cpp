@@ -18,12 +18,12 @@ void Expand(const uint16_t* src, uint32_t* dst, int n, const Expansion& e) {
 
 void Resample(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n,
               std::ptrdiff_t askAhead) {
-    if (askAhead && n > 0) AskToWrite(reinterpret_cast<const char*>(dst) + askAhead, static_cast<size_t>(n) * 4);
+    AskToWriteRowAhead(dst, askAhead, n);
     for (int i = 0; i < n; ++i) dst[i] = BlendPixel(row[index[i]], row[index[i] + 1], weight[i]);
 }
 
 void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n, std::ptrdiff_t askAhead) {
-    if (askAhead && n > 0) AskToWrite(reinterpret_cast<const char*>(dst) + askAhead, static_cast<size_t>(n) * 4);
+    AskToWriteRowAhead(dst, askAhead, n);
     for (int i = 0; i < n; ++i) dst[i] = BlendPixel(a[i], b[i], weight);
 }
 

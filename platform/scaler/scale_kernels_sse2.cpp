@@ -65,7 +65,7 @@ SSE2 void Expand(const uint16_t* src, uint32_t* dst, int n, const Expansion& e) 
 
 SSE2 void Resample(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n,
                    std::ptrdiff_t askAhead) {
-    if (askAhead && n > 0) AskToWrite(reinterpret_cast<const char*>(dst) + askAhead, static_cast<size_t>(n) * 4);
+    AskToWriteRowAhead(dst, askAhead, n);
     const int* words = reinterpret_cast<const int*>(row);
     int i = 0;
     for (; i + 4 <= n; i += 4) {
@@ -98,7 +98,7 @@ SSE2 void BlendRowsTo(const uint32_t* a, const uint32_t* b, uint32_t weight, uin
 
 SSE2 void BlendRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n,
                     std::ptrdiff_t askAhead) {
-    if (askAhead && n > 0) AskToWrite(reinterpret_cast<const char*>(dst) + askAhead, static_cast<size_t>(n) * 4);
+    AskToWriteRowAhead(dst, askAhead, n);
     BlendRowsTo<false>(a, b, weight, dst, n);
 }
 
