@@ -17,6 +17,7 @@
 #include "tests/platform/x_server_fixture.h"
 #include "tests/support/display_takeover.h"
 #include "tests/support/frame_pattern.h"
+#include "tests/support/loaded_libraries.h"
 #include "tests/support/pixel_channels.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/shared_memory.h"
@@ -345,6 +346,7 @@ TEST_F(RemadeWindowTest, AWindowMadeAnewKeepsTheSharedMemoryImages) {
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
     SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
     ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    testing_support::KeepLoadedLibraries(); // the GL driver, past the renderer
     SDL_DestroyRenderer(renderer);
     ASSERT_NE(testing_support::XWindowOf(hwnd), before) << "SDL kept its X window";
     ASSERT_TRUE(WaitForWindowSize(window, kW, kH));
