@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
         [] {});
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
-    const present::FrameRect rect = present::FitFrame(SCREEN_WIDTH, SCREEN_HEIGHT, w, h);
+    const scaler::FrameRect rect = scaler::FitFrame(SCREEN_WIDTH, SCREEN_HEIGHT, w, h);
     const size_t outputBytes = size_t(rect.width) * rect.height * 4;
     std::vector<BYTE> d(outputBytes), e(outputBytes);
     const double outputCopy = MedianMicros(

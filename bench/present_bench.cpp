@@ -26,7 +26,7 @@ constexpr WindowSize kWindows[] = {{"x1", 640, 480},      {"x1.6", 1024, 768},  
                                    {"x4.5", 2880, 2160}};
 
 double RectPixels(const WindowSize& w) {
-    const present::FrameRect r = present::FitFrame(SCREEN_WIDTH, SCREEN_HEIGHT, w.width, w.height);
+    const scaler::FrameRect r = scaler::FitFrame(SCREEN_WIDTH, SCREEN_HEIGHT, w.width, w.height);
     return double(r.width) * r.height;
 }
 
@@ -43,18 +43,18 @@ struct WindowMemory {
     uint8_t* data;
 };
 
-present::OutputFormat Xrgb8888() {
-    present::OutputFormat f;
-    f.kind = present::OutputFormat::Kind::Word32;
+scaler::OutputFormat Xrgb8888() {
+    scaler::OutputFormat f;
+    f.kind = scaler::OutputFormat::Kind::Word32;
     return f;
 }
 
-void BM_Scale(benchmark::State& state, present::ScaleLevel level, WindowSize window) {
-    if (!present::KernelsFor(level)) {
+void BM_Scale(benchmark::State& state, scaler::ScaleLevel level, WindowSize window) {
+    if (!scaler::KernelsFor(level)) {
         state.SkipWithError("not supported on this processor");
         return;
     }
-    present::FrameScaler scaler(level);
+    scaler::FrameScaler scaler(level);
     scaler.Configure(SCREEN_WIDTH, SCREEN_HEIGHT, true, window.width, window.height, Xrgb8888());
     WindowMemory memory(size_t(window.width) * window.height * 4);
     scaler.WriteBars(memory.data, window.width * 4);
@@ -63,13 +63,13 @@ void BM_Scale(benchmark::State& state, present::ScaleLevel level, WindowSize win
         scaler.Scale(frame, WORK_PITCH, memory.data, window.width * 4);
         benchmark::ClobberMemory();
     }
-    const present::FrameRect& r = scaler.Rect();
+    const scaler::FrameRect& r = scaler.Rect();
     state.SetBytesProcessed(state.iterations() * int64_t(r.width) * r.height * 4);
 }
 
 // One memcpy of the bytes the scaler writes per frame at this window size.
 void BM_OutputMemcpy(benchmark::State& state, WindowSize window) {
-    const present::FrameRect r = present::FitFrame(SCREEN_WIDTH, SCREEN_HEIGHT, window.width, window.height);
+    const scaler::FrameRect r = scaler::FitFrame(SCREEN_WIDTH, SCREEN_HEIGHT, window.width, window.height);
     const size_t bytes = size_t(r.width) * r.height * 4;
     WindowMemory from(bytes), to(bytes);
     for (auto _ : state) {
@@ -87,7 +87,7 @@ void RegisterPresentBenchmarks() {
     for (const WindowSize& w : kWindows) {
         benchmark::RegisterBenchmark(("memcpy/output32/" + SizeName(w)).c_str(), BM_OutputMemcpy, w)
             ->Unit(benchmark::kMicrosecond);
-        for (present::ScaleLevel level : platform::ALL_SIMD_LEVELS) {
+        for (scaler::ScaleLevel level : platform::ALL_SIMD_LEVELS) {
             const std::string name = std::string("Present/") + platform::SimdLevelName(level) + "/" + SizeName(w);
             benchmark::RegisterBenchmark(name.c_str(), BM_Scale, level, w)->Unit(benchmark::kMicrosecond);
         }
@@ -98,7 +98,7 @@ void RegisterPresentBenchmarks() {
 std::vector<PresentRatio> PresentRatios() {
     std::vector<PresentRatio> ratios;
     for (const WindowSize& w : kWindows)
-        for (present::ScaleLevel level : platform::ALL_SIMD_LEVELS)
+        for (scaler::ScaleLevel level : platform::ALL_SIMD_LEVELS)
             ratios.push_back({std::string("Present/") + platform::SimdLevelName(level) + "/" + SizeName(w),
                               "memcpy/output32/" + SizeName(w), RectPixels(w)});
     return ratios;

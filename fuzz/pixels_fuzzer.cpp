@@ -156,9 +156,9 @@ void FuzzScale(FuzzedDataProvider& in) {
               windowHeight = in.ConsumeIntegralInRange<int>(1, 300);
     // 32-bit words of 8-bit channels in any byte order, 10-bit channels in
     // either order, or 16-bit words; the spare bits zero or all ones.
-    using Kind = present::OutputFormat::Kind;
+    using Kind = scaler::OutputFormat::Kind;
     constexpr int kByteShifts[][3] = {{16, 8, 0}, {0, 8, 16}, {24, 16, 8}, {8, 16, 24}};
-    present::OutputFormat format;
+    scaler::OutputFormat format;
     format.kind = static_cast<Kind>(in.ConsumeIntegralInRange<int>(0, 3));
     const bool alpha = in.ConsumeBool();
     if (format.kind == Kind::Word30) {
@@ -182,8 +182,8 @@ void FuzzScale(FuzzedDataProvider& in) {
     MakeBuffer(frame, static_cast<size_t>(framePitch) * frameHeight, seed);
     const size_t windowBytes = static_cast<size_t>(windowPitch) * windowHeight;
     for (platform::SimdLevel level : platform::ALL_SIMD_LEVELS) {
-        if (!present::KernelsFor(level)) continue;
-        present::FrameScaler scaler(level);
+        if (!scaler::KernelsFor(level)) continue;
+        scaler::FrameScaler scaler(level);
         if (!scaler.Configure(frameWidth, frameHeight, frameRgb565, windowWidth, windowHeight, format)) std::abort();
         std::vector<BYTE>& window = level == platform::SimdLevel::Plain ? g_plainWindow : g_window;
         window.assign(windowBytes, 0xA5);

@@ -155,7 +155,7 @@ HRESULT DisplayObject::SetDisplayMode(DWORD dwWidth, DWORD dwHeight, DWORD dwBPP
     // The same check the presenter's back ends make: refused here, once,
     // rather than failing every frame.
     ScreenFormat format;
-    present::OutputFormat output;
+    scaler::OutputFormat output;
     std::string why;
     const bool read = ReadScreenFormat(window_, &format);
     if (!read || !OutputFormatFor(format, &output, &why)) {

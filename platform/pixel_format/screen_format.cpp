@@ -24,18 +24,18 @@ bool StoresFrameLayout(const ScreenFormat& f, bool rgb565) {
            f.blueMask == frame.blueMask;
 }
 
-bool OutputFormatFor(const ScreenFormat& f, present::OutputFormat* out, std::string* whyNot) {
-    *out = present::OutputFormat{};
+bool OutputFormatFor(const ScreenFormat& f, scaler::OutputFormat* out, std::string* whyNot) {
+    *out = scaler::OutputFormat{};
     if (StoresFrameLayout(f, true) || StoresFrameLayout(f, false)) {
         out->kind =
-            StoresFrameLayout(f, true) ? present::OutputFormat::Kind::Rgb565 : present::OutputFormat::Kind::Rgb555;
+            StoresFrameLayout(f, true) ? scaler::OutputFormat::Kind::Rgb565 : scaler::OutputFormat::Kind::Rgb555;
         return true;
     }
     if (f.trueColour && f.bitsPerPixel == 32) {
         for (int bits : {8, 10}) {
             const int r = ShiftOf(f.redMask, bits), g = ShiftOf(f.greenMask, bits), b = ShiftOf(f.blueMask, bits);
             if (r < 0 || g < 0 || b < 0 || (bits == 8 && (r % 8 || g % 8 || b % 8))) continue;
-            out->kind = bits == 8 ? present::OutputFormat::Kind::Word32 : present::OutputFormat::Kind::Word30;
+            out->kind = bits == 8 ? scaler::OutputFormat::Kind::Word32 : scaler::OutputFormat::Kind::Word30;
             out->redShift = r;
             out->greenShift = g;
             out->blueShift = b;

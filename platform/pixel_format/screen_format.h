@@ -36,7 +36,7 @@ bool StoresFrameLayout(const ScreenFormat& format, bool rgb565);
 // How the scaler writes this format: 16-bit RGB565/RGB555, or 32-bit words
 // with 8- or 10-bit channels in any order. False, with the reason in
 // `whyNot`, for anything else.
-bool OutputFormatFor(const ScreenFormat& format, present::OutputFormat* out, std::string* whyNot = nullptr);
+bool OutputFormatFor(const ScreenFormat& format, scaler::OutputFormat* out, std::string* whyNot = nullptr);
 // "16 bits per pixel (RGB565)", "24-bit true colour", ... for messages.
 std::string DescribeScreenFormat(const ScreenFormat& format);
 

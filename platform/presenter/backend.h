@@ -81,7 +81,7 @@ public:
     virtual const Canvas* ScaledCanvas() const { return nullptr; }
     // Where the frame lands on the canvas, told once before the first frame;
     // false when the back end cannot make memory for it.
-    virtual bool PlaceFrame(const present::FrameRect& rect) {
+    virtual bool PlaceFrame(const scaler::FrameRect& rect) {
         (void)rect;
         return true;
     }

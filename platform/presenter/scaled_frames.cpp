@@ -7,7 +7,7 @@ namespace platform {
 bool ScaledFrames::Configure(const ShowTarget& target, const Canvas& canvas, std::string* whyNot) {
     barred_.clear();
     wholeWindow_ = canvas.wholeWindow;
-    present::OutputFormat output;
+    scaler::OutputFormat output;
     if (!OutputFormatFor(canvas.format, &output, whyNot)) return false;
     if (!scaler_.Configure(target.frameWidth, target.frameHeight, target.frameRgb565, canvas.width, canvas.height,
                            output)) {

@@ -18,14 +18,14 @@ public:
     // reason, where its format cannot be written or the sizes are empty.
     bool Configure(const ShowTarget& target, const Canvas& canvas, std::string* whyNot);
     // Where the frame lands on the canvas.
-    const present::FrameRect& Rect() const { return scaler_.Rect(); }
+    const scaler::FrameRect& Rect() const { return scaler_.Rect(); }
     // Writes the frame into `memory` (the whole window or the frame's
     // rectangle, as the canvas says), with the bars where this memory has
     // not had them yet.
     void Write(const void* frame, int framePitch, void* memory, int pitch);
 
 private:
-    present::FrameScaler scaler_;
+    scaler::FrameScaler scaler_;
     bool wholeWindow_ = true;
     std::vector<const void*> barred_; // buffers that have their bars
 };

@@ -32,7 +32,7 @@ public:
     bool Holds(const void* memory) const override { return memory && memory == surface_->pixels; }
 
     const Canvas* ScaledCanvas() const override { return scaled_ ? &canvas_ : nullptr; }
-    bool PlaceFrame(const present::FrameRect& rect) override {
+    bool PlaceFrame(const scaler::FrameRect& rect) override {
         rect_ = rect;
         return true;
     }
@@ -74,7 +74,7 @@ private:
     SDL_Surface* surface_;
     int frameWidth_, frameHeight_;
     Canvas canvas_;
-    present::FrameRect rect_;
+    scaler::FrameRect rect_;
     bool scaled_;
     bool sendWhole_ = true;
 };

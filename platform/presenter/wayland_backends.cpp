@@ -36,7 +36,7 @@ std::unique_ptr<FrameSurface> OpenOn(const ShowTarget& target, BackendMaking* ma
 // compositor to scale the buffers into.
 bool PlaceForTheCompositor(FrameSurface& surface, FrameSurface::Format format, const ShowTarget& target,
                            BackendMaking* making) {
-    const present::FrameRect r = present::FitFrame(target.frameWidth, target.frameHeight, target.width, target.height);
+    const scaler::FrameRect r = scaler::FitFrame(target.frameWidth, target.frameHeight, target.width, target.height);
     if (r.width <= 0 || r.height <= 0) {
         making->whyNot = "the window is empty";
         return false;

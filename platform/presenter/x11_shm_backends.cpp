@@ -69,7 +69,7 @@ public:
     const char* Name() const override { return "scaled"; }
 
     const Canvas* ScaledCanvas() const override { return &canvas_; }
-    bool PlaceFrame(const present::FrameRect& rect) override {
+    bool PlaceFrame(const scaler::FrameRect& rect) override {
         rect_ = rect;
         if (images_->Fit(rect.width, rect.height)) return true;
         trouble_ = "no shared-memory segment could be made for the frame's rectangle";
@@ -102,7 +102,7 @@ private:
 
     std::unique_ptr<ShmWindowImages> images_;
     Canvas canvas_;
-    present::FrameRect rect_;
+    scaler::FrameRect rect_;
     bool barsPainted_ = false;
 };
 

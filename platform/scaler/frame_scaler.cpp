@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-namespace present {
+namespace scaler {
 
 namespace {
 // The wide resample loads a register's width past the last pixel it uses.
@@ -282,4 +282,4 @@ void FrameScaler::StreamRect(uint8_t* base, int rectPitch) {
     FinishStreams();
 }
 
-} // namespace present
+} // namespace scaler

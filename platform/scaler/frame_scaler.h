@@ -21,7 +21,7 @@
 
 #include "platform/scaler/scale_kernels.h"
 
-namespace present {
+namespace scaler {
 
 // The window's pixel format, as far as the scaler writes it.
 struct OutputFormat {
@@ -117,4 +117,4 @@ private:
     int framePitch_ = 0;
 };
 
-} // namespace present
+} // namespace scaler

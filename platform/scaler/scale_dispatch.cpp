@@ -1,7 +1,7 @@
 // The kernel set of each instruction level, where this processor runs it.
 #include "platform/scaler/scale_kernels.h"
 
-namespace present {
+namespace scaler {
 
 const ScaleKernels* KernelsFor(ScaleLevel level) {
     if (!platform::SimdLevelRuns(level)) return nullptr;
@@ -18,4 +18,4 @@ const ScaleKernels* KernelsFor(ScaleLevel level) {
     return nullptr;
 }
 
-} // namespace present
+} // namespace scaler

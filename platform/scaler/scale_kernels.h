@@ -17,7 +17,7 @@
 #include "platform/pixel16.h"
 #include "platform/simd_level.h"
 
-namespace present {
+namespace scaler {
 
 // How a 16-bit frame pixel becomes a 32-bit word: 5- and 6-bit channels are
 // widened by repeating their top bits, then placed at their bit positions.
@@ -223,4 +223,4 @@ inline uint16_t PackPixel(uint32_t p, bool rgb565) {
                                         : ((p >> 9) & 0x7C00) | ((p >> 6) & 0x03E0) | ((p >> 3) & 0x001F));
 }
 
-} // namespace present
+} // namespace scaler

@@ -8,7 +8,7 @@
 
 #define AVX2 __attribute__((target("avx2")))
 
-namespace present {
+namespace scaler {
 
 namespace {
 
@@ -284,12 +284,12 @@ AVX2 void Pack16(const uint32_t* src, uint16_t* dst, int n, bool rgb565) {
 const ScaleKernels kAvx2Kernels = {Expand,          Resample,          BlendRows, Pack16,        StreamRow,
                                    StreamBlendRows, ResampleRepeating, 8,         ResampleGroups};
 
-} // namespace present
+} // namespace scaler
 
 #else
 
-namespace present {
+namespace scaler {
 const ScaleKernels kAvx2Kernels = {};
-} // namespace present
+} // namespace scaler
 
 #endif

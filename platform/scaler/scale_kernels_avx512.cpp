@@ -16,7 +16,7 @@
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 
-namespace present {
+namespace scaler {
 
 namespace {
 
@@ -278,12 +278,12 @@ AVX512 void Pack16(const uint32_t* src, uint16_t* dst, int n, bool rgb565) {
 const ScaleKernels kAvx512Kernels = {Expand,          Resample,          BlendRows, Pack16,        StreamRow,
                                      StreamBlendRows, ResampleRepeating, 16,        ResampleGroups};
 
-} // namespace present
+} // namespace scaler
 
 #else
 
-namespace present {
+namespace scaler {
 const ScaleKernels kAvx512Kernels = {};
-} // namespace present
+} // namespace scaler
 
 #endif

@@ -8,7 +8,7 @@
 #include <immintrin.h>
 #endif
 
-namespace present {
+namespace scaler {
 
 namespace {
 
@@ -102,4 +102,4 @@ void PackWords30(const uint32_t* src, uint32_t* dst, int n, int redShift, int gr
 const ScaleKernels kPlainKernels = {Expand,          Resample, BlendRows, Pack16, StreamRow,
                                     StreamBlendRows, Resample, 0,         nullptr};
 
-} // namespace present
+} // namespace scaler

@@ -11,7 +11,7 @@
 
 #define SSE2 __attribute__((target("sse2")))
 
-namespace present {
+namespace scaler {
 
 namespace {
 
@@ -143,12 +143,12 @@ SSE2 void Pack16(const uint32_t* src, uint16_t* dst, int n, bool rgb565) {
 const ScaleKernels kSse2Kernels = {Expand,          Resample, BlendRows, Pack16, StreamRow,
                                    StreamBlendRows, Resample, 0,         nullptr};
 
-} // namespace present
+} // namespace scaler
 
 #else
 
-namespace present {
+namespace scaler {
 const ScaleKernels kSse2Kernels = {};
-} // namespace present
+} // namespace scaler
 
 #endif

@@ -301,7 +301,7 @@ struct CanvasScript {
     bool wholeWindow = true;
     std::vector<uint16_t> buffers[2];
     int next = 0;
-    present::FrameRect placed;
+    scaler::FrameRect placed;
 };
 CanvasScript g_canvas;
 
@@ -319,7 +319,7 @@ public:
     }
     const char* Name() const override { return "canvas"; }
     const platform::Canvas* ScaledCanvas() const override { return &canvas_; }
-    bool PlaceFrame(const present::FrameRect& rect) override {
+    bool PlaceFrame(const scaler::FrameRect& rect) override {
         g_canvas.placed = rect;
         return true;
     }

@@ -13,7 +13,7 @@
 
 namespace {
 
-using present::OutputFormat;
+using scaler::OutputFormat;
 
 struct FormatCase {
     Uint32 sdl;
@@ -71,9 +71,9 @@ protected:
     int UnlikeTheReference(const std::vector<uint16_t>& frame) {
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (!surface) return -1;
-        present::OutputFormat out;
+        scaler::OutputFormat out;
         if (!platform::OutputFormatFor(platform::ScreenFormatOfSdl(surface->format->format), &out) ||
-            out.kind != present::OutputFormat::Kind::Word32)
+            out.kind != scaler::OutputFormat::Kind::Word32)
             return -1;
         const std::vector<uint32_t> want =
             reference::Scale(frame, 640, 480, true, surface->w, surface->h,

@@ -13,9 +13,9 @@
 
 namespace {
 
-using present::FrameScaler;
-using present::OutputFormat;
-using present::ScaleLevel;
+using scaler::FrameScaler;
+using scaler::OutputFormat;
+using scaler::ScaleLevel;
 
 struct Output {
     const char* name;
@@ -115,7 +115,7 @@ TEST_P(FrameScalerTest, EveryLoopSetGivesTheReferencePicture) {
         reference::Scale(frame, c.frameWidth, c.frameHeight, c.frameRgb565, c.windowWidth, c.windowHeight,
                          ReferenceFormat(c.output.format));
     for (ScaleLevel level : platform::ALL_SIMD_LEVELS) {
-        if (!present::KernelsFor(level)) continue; // not on this processor
+        if (!scaler::KernelsFor(level)) continue; // not on this processor
         SCOPED_TRACE(platform::SimdLevelName(level));
         FrameScaler scaler(level);
         // Twice through the same set-up: the second frame must not lean on
@@ -144,12 +144,12 @@ TEST_P(FrameScalerTest, TheRectangleAloneGivesTheReferencePicture) {
                          ReferenceFormat(c.output.format));
     const int bytes = c.output.format.BytesPerPixel();
     for (ScaleLevel level : platform::ALL_SIMD_LEVELS) {
-        if (!present::KernelsFor(level)) continue; // not on this processor
+        if (!scaler::KernelsFor(level)) continue; // not on this processor
         SCOPED_TRACE(platform::SimdLevelName(level));
         FrameScaler scaler(level);
         ASSERT_TRUE(scaler.Configure(c.frameWidth, c.frameHeight, c.frameRgb565, c.windowWidth, c.windowHeight,
                                      c.output.format));
-        const present::FrameRect r = scaler.Rect();
+        const scaler::FrameRect r = scaler.Rect();
         const int pitch = r.width * bytes + 20;
         std::vector<uint8_t> rect(size_t(pitch) * r.height, 0xA5);
         scaler.ScaleRect(frame.data(), c.frameWidth * 2, rect.data(), pitch);
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FrameScalerSharpness, AOnePixelStrokeHasTheSameWidthAndInkAtEveryColumn) {
     constexpr int kFrameW = 640, kFrameH = 480, kWindowW = 1024, kWindowH = 768; // x1.6
     for (ScaleLevel level : platform::ALL_SIMD_LEVELS) {
-        if (!present::KernelsFor(level)) continue;
+        if (!scaler::KernelsFor(level)) continue;
         SCOPED_TRACE(platform::SimdLevelName(level));
         FrameScaler scaler(level);
         ASSERT_TRUE(scaler.Configure(kFrameW, kFrameH, true, kWindowW, kWindowH, Word32(16, 8, 0, 0)));
@@ -255,7 +255,7 @@ TEST(FrameScalerRepeats, TheRepeatingResampleServesTheScalesWhoseColumnsRepeatWi
         {640, 480, false, false},   // x1: nothing to resample
     };
     for (ScaleLevel level : platform::ALL_SIMD_LEVELS) {
-        const present::ScaleKernels* kernels = present::KernelsFor(level);
+        const scaler::ScaleKernels* kernels = scaler::KernelsFor(level);
         if (!kernels) continue; // not on this processor
         SCOPED_TRACE(platform::SimdLevelName(level));
         FrameScaler scaler(level);
@@ -270,13 +270,13 @@ TEST(FrameScalerRepeats, TheRepeatingResampleServesTheScalesWhoseColumnsRepeatWi
 TEST(FrameScalerGeometry, TheFrameKeepsItsAspectAndSitsInTheMiddle) {
     struct Fit {
         int w, h;
-        present::FrameRect want;
+        scaler::FrameRect want;
     };
     const Fit fits[] = {{640, 480, {0, 0, 640, 480}},       {1024, 768, {0, 0, 1024, 768}},
                         {1920, 1080, {240, 0, 1440, 1080}}, {1280, 1024, {0, 32, 1280, 960}},
                         {641, 481, {0, 0, 641, 480}},       {1, 1, {0, 0, 1, 1}}};
     for (const Fit& f : fits) {
-        const present::FrameRect r = present::FitFrame(640, 480, f.w, f.h);
+        const scaler::FrameRect r = scaler::FitFrame(640, 480, f.w, f.h);
         EXPECT_EQ(r.x, f.want.x) << f.w << "x" << f.h;
         EXPECT_EQ(r.y, f.want.y) << f.w << "x" << f.h;
         EXPECT_EQ(r.width, f.want.width) << f.w << "x" << f.h;
