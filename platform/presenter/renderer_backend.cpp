@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "platform/presenter/backend_table.h"
-#include "platform/x11/caught_errors.h"
 #include "platform/x11/server_features.h"
+#include "platform/x11/x_errors.h"
 
 namespace platform {
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/x11/window_manager.h"
 #include "platform/x11/x_errors.h"
 #include "platform/x11/x_plumbing.h"
 
@@ -21,7 +22,7 @@ namespace {
     return g_display;
 }
 
-using platform::IgnoredErrors;
+using platform::CaughtErrors;
 
 bool ClassMatches(::Display* display, Window window, const char* className, const char* windowName) {
     XClassHint hint{};
@@ -68,11 +69,6 @@ bool InIconicState(::Display* display, Window window) {
     return std::find(netState.begin(), netState.end(), hidden) != netState.end();
 }
 
-bool WindowManagerRuns(::Display* display) {
-    return !platform::PropertyLongs(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1)
-                .empty();
-}
-
 // Restores an iconic window and brings it to the front: window managers act
 // on the _NET_ACTIVE_WINDOW request (source 2, as pagers send it, so focus
 // stealing prevention lets it through); without one, XMapRaised maps and
@@ -81,7 +77,7 @@ void Activate(::Display* display, Window window) {
     constexpr long kFromPager = 2;
     platform::SendClientMessage(display, window, "_NET_ACTIVE_WINDOW", {kFromPager, CurrentTime});
     XMapRaised(display, window);
-    if (!WindowManagerRuns(display)) {
+    if (!platform::WindowManagerRuns(display)) {
         XSync(display, False);
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable)
@@ -106,7 +102,7 @@ HWND ForeignHandle(unsigned long xid) { return reinterpret_cast<HWND>((static_ca
 HWND FindForeignWindow(const char* className, const char* windowName) {
     ::Display* display = Connection();
     if (!display || !className) return nullptr;
-    IgnoredErrors guard(display);
+    CaughtErrors guard(display);
     const Window found = Search(display, DefaultRootWindow(display), className, windowName);
     return found ? ForeignHandle(found) : nullptr;
 }
@@ -114,14 +110,14 @@ HWND FindForeignWindow(const char* className, const char* windowName) {
 BOOL IsForeignWindowIconic(HWND hwnd) {
     ::Display* display = Connection();
     if (!display || !IsForeignHandle(hwnd)) return FALSE;
-    IgnoredErrors guard(display);
+    CaughtErrors guard(display);
     return InIconicState(display, ForeignWindowId(hwnd)) ? TRUE : FALSE;
 }
 
 BOOL RaiseForeignWindow(HWND hwnd) {
     ::Display* display = Connection();
     if (!display || !IsForeignHandle(hwnd)) return FALSE;
-    IgnoredErrors guard(display);
+    CaughtErrors guard(display);
     Activate(display, ForeignWindowId(hwnd));
     return TRUE;
 }
@@ -129,7 +125,7 @@ BOOL RaiseForeignWindow(HWND hwnd) {
 BOOL ShowForeignWindow(HWND hwnd, int command) {
     ::Display* display = Connection();
     if (!display || !IsForeignHandle(hwnd)) return FALSE;
-    IgnoredErrors guard(display);
+    CaughtErrors guard(display);
     const Window window = ForeignWindowId(hwnd);
     const BOOL wasVisible = IsViewableWindow(display, window) ? TRUE : FALSE;
     switch (command) {

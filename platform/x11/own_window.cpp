@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "platform/x11/x_errors.h"
+#include "platform/x11/window_manager.h"
 #include "platform/x11/x_plumbing.h"
 
 namespace platform {
@@ -111,14 +111,8 @@ bool WindowManagerDoesFullScreen(SDL_Window* window) {
     ::Display* display = nullptr;
     ::Window xwindow = 0;
     if (!X11Of(window, &display, &xwindow)) return false;
-    // A running window manager names a window of its own on the root, and
-    // that window names itself; one that has ended leaves the root's
-    // property behind.
+    if (!WindowManagerRuns(display)) return false;
     const ::Window root = DefaultRootWindow(display);
-    IgnoredErrors stale(display);
-    const std::vector<unsigned long> check = PropertyLongs(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
-    if (check.size() != 1 || PropertyLongs(display, check[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) != check)
-        return false;
     const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
     const std::vector<unsigned long> supported = PropertyLongs(display, root, "_NET_SUPPORTED", XA_ATOM);
     return std::find(supported.begin(), supported.end(), fullScreen) != supported.end();
