@@ -2,10 +2,14 @@
 // "Em.T" or "Cm.T", the user gets either the missing-file message or a loaded
 // block, and then the read-out and every glyph code draw only records that
 // lie whole inside the block (the sanitizer build also checks every read).
+// Where the tests run as root (as CI does) the rows run as the user nobody,
+// for whom file permissions hold: root reads any file.
+#include <grp.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,7 +22,6 @@
 #include "display/font_loader.h"
 #include "pixels/pixel_format.h"
 #include "tests/fake/fake_platform.h"
-#include "tests/support/permission_checks.h"
 #include "tests/support/temp_folder.h"
 #include "text/font.h"
 #include "text/text.h"
@@ -59,7 +62,7 @@ bool Huge(const char* name) { // sparse: takes no disk space
     return made;
 }
 
-// Unreadable for the table's thread, root included (see RunTable).
+// Unreadable for the table's user (never root: see AsUnprivilegedUser).
 bool Unreadable(const char* name) {
     WriteFile(name, 100);
     chmod(name, 0);
@@ -72,6 +75,39 @@ bool Folder(const char* name) { return mkdir(name, 0755) == 0; }
 bool Fifo(const char* name) { return mkfifo(name, 0644) == 0; } // opening it for reading would wait forever
 bool DanglingLink(const char* name) { return symlink("no-such-file", name) == 0; }
 bool LinkToDevice(const char* name) { return symlink("/dev/zero", name) == 0; } // endless, not a file
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+
+// Runs `rows` as the user nobody where this process is root, in a child that
+// gives up root for good before it touches a file (as setpriv does for the
+// compositor in the Wayland tests; the same calls here, so that the test
+// program need not be readable by nobody). The child's failures are printed
+// as they happen and counted here.
+void AsUnprivilegedUser(const std::string& folder, const std::function<void()>& rows) {
+    if (geteuid() != 0) {
+        rows();
+        return;
+    }
+    ASSERT_EQ(chown(folder.c_str(), kNobody, kNogroup), 0) << folder;
+    std::fflush(stdout);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setresgid(kNogroup, kNogroup, kNogroup) != 0 ||
+            setresuid(kNobody, kNobody, kNobody) != 0) {
+            std::perror("becoming nobody");
+            _exit(2);
+        }
+        rows();
+        std::fflush(stdout);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the rows run as nobody failed (their failures are above); wait status " << status;
+}
 
 struct Case {
     const char* what;
@@ -146,11 +182,6 @@ protected:
             {"a dangling link", DanglingLink, -1},
             {"a link to a device", LinkToDevice, -1},
         };
-        // Root reads any file unless its thread gives up the capabilities
-        // that override permissions; then the unreadable row is one for root
-        // too.
-        testing_support::PermissionChecksOn permissionChecks;
-        std::string notMade;
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(name) + ": " + c.what);
             fake::Reset();
@@ -158,10 +189,7 @@ protected:
             Clear(name);
             Clear(other);
             WriteFile(other, 2 * (em ? CM_RECORD : EM_RECORD));
-            if (!c.entry(name)) {
-                notMade += std::string(notMade.empty() ? "" : ", ") + "\"" + c.what + "\"";
-                continue;
-            }
+            ASSERT_TRUE(c.entry(name)) << "the row could not be made as meant";
             LoadFonts();
             const BYTE* block = em ? g_pEmFont : g_pCmFont;
             if (c.length < 0) {
@@ -179,15 +207,18 @@ protected:
             else
                 ExpectCmGlyphsInsideOnly();
         }
-        if (!notMade.empty()) GTEST_SKIP() << "rows that this user cannot make as meant: " << notMade;
     }
 
     testing_support::TempFolder folder_{"hostile"};
     std::vector<WORD> screen_;
 };
 
-TEST_F(HostileFonts, SingleByteFontFiles) { RunTable(true); }
+TEST_F(HostileFonts, SingleByteFontFiles) {
+    AsUnprivilegedUser(folder_.path(), [this] { RunTable(true); });
+}
 
-TEST_F(HostileFonts, DoubleByteFontFiles) { RunTable(false); }
+TEST_F(HostileFonts, DoubleByteFontFiles) {
+    AsUnprivilegedUser(folder_.path(), [this] { RunTable(false); });
+}
 
 } // namespace

@@ -335,12 +335,24 @@ TEST_F(DesktopTest, AClosedTerminalEndsItThroughItsCleanUp) {
     EXPECT_EQ(program->WaitExit(testing_support::kHangGuardMs), std::optional<int>(0));
 }
 
-TEST_F(DesktopTest, ADisplayThatCannotBeOpenedIsNamedOnStderr) {
-    Program program(e2e::kBinDir, ":64999", {"XDG_RUNTIME_DIR=" + runtimeDir_});
-    EXPECT_EQ(program.WaitExit(testing_support::kHangGuardMs), std::optional<int>(1));
-    const std::string err = program.ErrorOutput();
-    EXPECT_NE(err.find("display :64999: SDL "), std::string::npos) << err;
-    EXPECT_NE(err.find("DirectDrawCreate FAILED"), std::string::npos) << err;
+// No display to open, whether none is named or the one named has no server:
+// the start ends with 1 and says which display it could not use.
+TEST_F(DesktopTest, WithoutADisplayToOpenItNamesItAndEndsWithOne) {
+    const struct {
+        const char* display; // "": DISPLAY unset
+        const char* said;
+    } cases[] = {
+        {"", "cannot use display (DISPLAY is not set): SDL "},
+        {":64999", "cannot use display :64999: SDL "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(*c.display ? c.display : "DISPLAY unset");
+        Program program(e2e::kBinDir, c.display, {"XDG_RUNTIME_DIR=" + runtimeDir_});
+        EXPECT_EQ(program.WaitExit(testing_support::kHangGuardMs), std::optional<int>(1));
+        const std::string err = program.ErrorOutput();
+        EXPECT_NE(err.find(c.said), std::string::npos) << err;
+        EXPECT_NE(err.find("DirectDrawCreate FAILED"), std::string::npos) << err;
+    }
 }
 
 } // namespace

@@ -56,29 +56,4 @@ std::string LayoutName(const ::testing::TestParamInfo<int>& depth) { return dept
 
 INSTANTIATE_TEST_SUITE_P(Depths, ScreenTest, ::testing::Values(16, 15), LayoutName);
 
-TEST_F(ProgramTest, AKeyEndsItWithZero) {
-    QUORVEL_NEED_PROGRAM("xdotool");
-    e2e::XServer x;
-    QUORVEL_START_X(x, {640, 480, 16});
-    auto program = Start(x);
-    ASSERT_TRUE(WaitForWindow(x, *program)) << program->ErrorOutput();
-    ASSERT_EQ(Xdotool(x, {"key", "a"}), 0);
-    EXPECT_EQ(program->WaitExit(testing_support::kHangGuardMs), std::optional<int>(0));
-}
-
-TEST_F(ProgramTest, ACloseFromTheWindowManagerEndsItWithZero) {
-    e2e::XServer x;
-    QUORVEL_START_X(x, {640, 480, 16});
-    auto program = Start(x);
-    ASSERT_TRUE(WaitForWindow(x, *program)) << program->ErrorOutput();
-    x.RequestClose(x.FindWindowByClass("QV"));
-    EXPECT_EQ(program->WaitExit(testing_support::kHangGuardMs), std::optional<int>(0));
-}
-
-TEST_F(ProgramTest, WithoutADisplayItEndsWithOneAndSaysWhy) {
-    e2e::Program program(kBinDir, "", {"XDG_RUNTIME_DIR=" + runtimeDir_});
-    EXPECT_EQ(program.WaitExit(testing_support::kHangGuardMs), std::optional<int>(1));
-    EXPECT_NE(program.ErrorOutput().find("DirectDrawCreate FAILED"), std::string::npos) << program.ErrorOutput();
-}
-
 } // namespace

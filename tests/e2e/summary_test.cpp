@@ -174,43 +174,30 @@ INSTANTIATE_TEST_SUITE_P(Endings, EndingTest,
                                            Ending::Terminated),
                          EndingName);
 
-// The time limit is kept while the window rests minimised and shows nothing.
-// QUORVEL_PRESENTER names back ends by hand, as a list that means only those,
-// in its order; a name that is no back end is said and passed over. The
-// summary names the back end that showed the frames.
-TEST_F(SummaryTest, APresenterListMeansOnlyThoseInItsOrder) {
-    struct Case {
-        const char* asked;
-        const char* presenter;
-        const char* said; // a line on stderr, or "" for none
-    };
-    const Case cases[] = {
-        {"memory", "memory", ""},
-        {"scaled,direct", "scaled", ""},
-        {"nothing,direct", "direct", "QUORVEL_PRESENTER names \"nothing\", which is no presenter back end"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.asked);
-        e2e::XServer x;
-        QUORVEL_START_X(x, {640, 480, 16});
-        e2e::Program program(
-            kBinDir, x.Name(),
-            {"XDG_RUNTIME_DIR=" + runtimeDir_, "SDL_RENDER_VSYNC=0", std::string("QUORVEL_PRESENTER=") + c.asked}, "",
-            {"--seconds", "1", "--json"});
-        ASSERT_EQ(program.WaitExit(kHangGuardMs), std::optional<int>(0)) << program.ErrorOutput();
-        const std::string out = program.Output(kHangGuardMs);
-        const nlohmann::json json = nlohmann::json::parse(out, nullptr, false);
-        ASSERT_TRUE(json.is_object()) << out;
-        EXPECT_EQ(json.value("presenter", ""), c.presenter) << out;
-        EXPECT_GT(json.value("frames", 0.0), 0.0) << out;
-        const std::string errors = program.ErrorOutput();
-        if (*c.said)
-            EXPECT_NE(errors.find(c.said), std::string::npos) << errors;
-        else
-            EXPECT_EQ(errors, "");
-    }
+// QUORVEL_PRESENTER reaches the program's presenter (which back ends a list
+// means is the presenter's own test): a name that is no back end is said and
+// passed over, and the summary names the one that showed the frames, here
+// not the one the screen would get by default (direct).
+TEST_F(SummaryTest, TheSummaryNamesTheBackEndThePresenterListAskedFor) {
+    e2e::XServer x;
+    QUORVEL_START_X(x, {640, 480, 16});
+    e2e::Program program(kBinDir, x.Name(),
+                         {"XDG_RUNTIME_DIR=" + runtimeDir_, "QUORVEL_PRESENTER=nothing,scaled,direct"}, "",
+                         {"--seconds", "1", "--json"});
+    ASSERT_EQ(program.WaitExit(kHangGuardMs), std::optional<int>(0)) << program.ErrorOutput();
+    const std::string out = program.Output(kHangGuardMs);
+    const nlohmann::json json = nlohmann::json::parse(out, nullptr, false);
+    ASSERT_TRUE(json.is_object()) << out;
+    EXPECT_EQ(json.value("presenter", ""), "scaled") << out;
+    EXPECT_GT(json.value("frames", 0.0), 0.0) << out;
+    // That one line, and nothing else.
+    const std::string errors = program.ErrorOutput();
+    EXPECT_EQ(errors.rfind("quorvel: QUORVEL_PRESENTER names \"nothing\", which is no presenter back end (", 0), 0u)
+        << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
 }
 
+// The time limit is kept while the window rests minimised and shows nothing.
 TEST_F(SummaryTest, ATimedRunEndsWhileMinimised) {
     QUORVEL_NEED_PROGRAM("xdotool");
     e2e::XServer x;

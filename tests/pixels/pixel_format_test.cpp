@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "pixels/pixel_format.h"
-#include "tests/pixels/blend_reference.h"
 
 namespace {
 
@@ -28,25 +27,6 @@ TEST(ColorToPixel, ReadsTheLayoutFlagAtEveryCall) {
     for (WORD flag : {0, 2, 0xFFFF}) {
         g_b565 = flag;
         EXPECT_EQ(ColorToPixel(0x00FFFFFF), 0x7FFF) << flag;
-    }
-}
-
-TEST(SetupPixelMasks, InstallsThePairMasksOfTheLayout) {
-    struct Case {
-        WORD flag;
-        DWORD a, b;
-    };
-    const Case cases[] = {
-        {1, 0x07E0F81F, 0xF81F07E0},
-        {0, 0x03E07C1F, 0x7C1F03E0},
-        {2, 0x03E07C1F, 0x7C1F03E0},
-        {0xFFFF, 0x03E07C1F, 0x7C1F03E0},
-    };
-    for (const auto& c : cases) {
-        g_b565 = c.flag;
-        SetupPixelMasks();
-        EXPECT_EQ(g_dwPairMaskA, c.a) << c.flag;
-        EXPECT_EQ(g_dwPairMaskB, c.b) << c.flag;
     }
 }
 

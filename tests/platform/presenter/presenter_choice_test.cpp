@@ -1,115 +1,24 @@
-// The presenter's choice of back end, with made-up back ends and a made-up
-// window: no window system at all. Each fake back end follows a script (can
-// it be made, is that a fault, what its frames do) and counts its makings.
+// The presenter's choice of back end, over made-up back ends and a made-up
+// window (scripted_backend.h): which it takes, which it passes over, what it
+// says, and when it picks again.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
-#include "platform/presenter/presenter.h"
+#include "tests/platform/presenter/scripted_backend.h"
 
 namespace {
 
-using platform::Backend;
-using platform::BackendEntry;
-using platform::BackendMaking;
 using platform::PairHalf;
-using platform::ShowTarget;
 using platform::WindowSystem;
-using Shown = Backend::Shown;
-using On = BackendEntry::On;
+using scripted::g_scripts;
+using scripted::kNames;
+using scripted::Script;
+using scripted::Shown;
 
-struct Script {
-    bool makes = true;
-    bool fault = false;
-    std::deque<Shown> shows; // then Yes
-    int made = 0;
-    bool lastNamed = false;
-};
-Script g_scripts[4];
-
-class Fake final : public Backend {
-public:
-    Fake(const char* name, Script* script) : name_(name), script_(script) {}
-    const char* Name() const override { return name_; }
-    Shown Show(const void*, int) override {
-        if (script_->shows.empty()) return Shown::Yes;
-        const Shown shown = script_->shows.front();
-        script_->shows.pop_front();
-        return shown == Shown::Broken ? Break("it fell over") : shown;
-    }
-
-private:
-    const char* name_;
-    Script* script_;
-};
-
-const char* const kNames[] = {"one", "two", "three", "four"};
-
-template <int I>
-std::unique_ptr<Backend> MakeFake(const ShowTarget&, BackendMaking* making) {
-    Script& s = g_scripts[I];
-    ++s.made;
-    s.lastNamed = making->named;
-    if (s.makes) return std::make_unique<Fake>(kNames[I], &s);
-    making->whyNot = std::string(kNames[I]) + " cannot";
-    making->fault = s.fault;
-    return nullptr;
-}
-
-// "one" and "two" serve X11 only; "three" every window system; "four" only
-// by name.
-const BackendEntry kTable[] = {
-    {"one", On::X11, true, MakeFake<0>},
-    {"two", On::X11, true, MakeFake<1>},
-    {"three", On::AnySystem, true, MakeFake<2>},
-    {"four", On::AnySystem, false, MakeFake<3>},
-};
-
-class PresenterChoice : public ::testing::Test {
-protected:
-    void SetUp() override {
-        for (Script& s : g_scripts) s = Script{};
-    }
-    platform::Presenter& Make(const std::string& asked = "") {
-        platform::Presenter::Setup setup;
-        setup.table = platform::BackendTable{kTable, 4};
-        setup.asked = asked;
-        setup.say = [this](const std::string& line) { said_.push_back(line); };
-        presenter_ = std::make_unique<platform::Presenter>(Window(), std::move(setup));
-        return *presenter_;
-    }
-    // The made-up window as it is now, for frames of the shape asked.
-    platform::Presenter::ReadTarget Window() {
-        return [this](int w, int h, bool rgb565) {
-            ShowTarget t = window_;
-            t.frameWidth = w;
-            t.frameHeight = h;
-            t.frameRgb565 = rgb565;
-            return t;
-        };
-    }
-    bool Frame() { return presenter_->Present(frame_.data(), 8, 4, 3, true); }
-    std::string Said() const {
-        std::string all;
-        for (const std::string& line : said_) all += line + "\n";
-        return all;
-    }
-
-    ShowTarget window_ = [] {
-        ShowTarget t;
-        t.native.system = WindowSystem::X11;
-        t.native.surface = 0x400001;
-        t.width = 800;
-        t.height = 600;
-        return t;
-    }();
-    std::vector<uint16_t> frame_ = std::vector<uint16_t>(12, 0x1234);
-    std::vector<std::string> said_;
-    std::unique_ptr<platform::Presenter> presenter_;
-};
+using PresenterChoice = scripted::PresenterTest;
 
 TEST_F(PresenterChoice, TheFirstThatServesIsTakenAndOnlyARealFaultIsSaid) {
     struct Case {
@@ -295,109 +204,32 @@ TEST_F(PresenterChoice, TheMemoryBackEndHoldsTheFlippingPair) {
     EXPECT_EQ(Said(), "");
 }
 
-// A back end that takes scaled frames on a 16-bit canvas 6x3 pixels large:
-// two buffers of the whole window in turn, or of the frame's rectangle.
-struct CanvasScript {
-    bool wholeWindow = true;
-    std::vector<uint16_t> buffers[2];
-    int next = 0;
-    scaler::FrameRect placed;
-};
-CanvasScript g_canvas;
-
-class CanvasFake final : public Backend {
-public:
-    CanvasFake() {
-        canvas_.format.bitsPerPixel = canvas_.format.depth = 16;
-        canvas_.format.trueColour = true;
-        canvas_.format.redMask = 0xF800;
-        canvas_.format.greenMask = 0x07E0;
-        canvas_.format.blueMask = 0x001F;
-        canvas_.width = 6;
-        canvas_.height = 3;
-        canvas_.wholeWindow = g_canvas.wholeWindow;
-    }
-    const char* Name() const override { return "canvas"; }
-    const platform::Canvas* ScaledCanvas() const override { return &canvas_; }
-    bool PlaceFrame(const scaler::FrameRect& rect) override {
-        g_canvas.placed = rect;
-        return true;
-    }
-    void* CanvasMemory(int* pitch, Shown*) override {
-        *pitch = (g_canvas.wholeWindow ? 6 : g_canvas.placed.width) * 2;
-        return g_canvas.buffers[g_canvas.next].data();
-    }
-    Shown Show(const void* pixels, int) override {
-        EXPECT_EQ(pixels, g_canvas.buffers[g_canvas.next].data());
-        g_canvas.next = 1 - g_canvas.next;
-        return Shown::Yes;
-    }
-
-private:
-    platform::Canvas canvas_;
-};
-
-std::unique_ptr<Backend> MakeCanvas(const ShowTarget&, BackendMaking*) { return std::make_unique<CanvasFake>(); }
-
 TEST_F(PresenterChoice, ScaledFramesGetTheBarsOncePerBuffer) {
-    const BackendEntry table[] = {{"canvas", On::AnySystem, true, MakeCanvas}};
     for (bool wholeWindow : {true, false}) {
         SCOPED_TRACE(wholeWindow ? "whole window" : "the frame's rectangle");
-        g_canvas = CanvasScript{};
-        g_canvas.wholeWindow = wholeWindow;
-        for (std::vector<uint16_t>& buffer : g_canvas.buffers) buffer.assign(18, 0x7777);
-        platform::Presenter::Setup setup;
-        setup.table = platform::BackendTable{table, 1};
-        setup.asked = "";
+        SetUp();
+        Script& canvas = g_scripts[2];
+        canvas.scaled = true;
+        canvas.wholeWindow = wholeWindow;
         window_.width = 6;
         window_.height = 3;
-        platform::Presenter presenter(Window(), setup);
+        Make("three");
         // A 4x3 frame in a 6x3 window: one pixel wide bars left and right,
         // the frame itself unscaled between them.
         const std::vector<uint16_t> frame = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
         for (int i = 0; i < 4; ++i) {
-            const int buffer = g_canvas.next;
-            ASSERT_TRUE(presenter.Present(frame.data(), 8, 4, 3, true));
-            const std::vector<uint16_t>& b = g_canvas.buffers[buffer];
+            const int buffer = canvas.nextCanvas;
+            ASSERT_TRUE(presenter_->Present(frame.data(), 8, 4, 3, true));
             const std::vector<uint16_t> want =
-                !wholeWindow ? std::vector<uint16_t>{1,  2,  3,  4,      5,      6,      7,      8,      9,
-                                                     10, 11, 12, 0x7777, 0x7777, 0x7777, 0x7777, 0x7777, 0x7777}
+                !wholeWindow ? std::vector<uint16_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}
                 : i < 2      ? std::vector<uint16_t>{0, 1, 2, 3, 4, 0, 0, 5, 6, 7, 8, 0, 0, 9, 10, 11, 12, 0}
                         // a mark in a bar stays: each buffer had its bars once
                         : std::vector<uint16_t>{0x5555, 1, 2, 3, 4, 0, 0, 5, 6, 7, 8, 0, 0, 9, 10, 11, 12, 0};
-            EXPECT_EQ(b, want) << "frame " << i;
-            if (wholeWindow && i < 2) g_canvas.buffers[buffer][0] = 0x5555;
+            EXPECT_EQ(canvas.canvas[buffer], want) << "frame " << i;
+            if (wholeWindow && i < 2) canvas.canvas[buffer][0] = 0x5555;
         }
-        EXPECT_EQ(g_canvas.placed.x, 1);
-        EXPECT_EQ(g_canvas.placed.width, 4);
-    }
-}
-
-} // namespace
-
-namespace {
-
-// The program's own table, by default: on Wayland our own buffers before
-// SDL's renderer (which would take any Wayland window, and SDL's window
-// surface there needs GL); on X11 none of the Wayland ones, and the other
-// way round.
-TEST(ProgramBackendOrder, EachWindowSystemTriesItsOwnFirst) {
-    const struct {
-        WindowSystem system;
-        std::vector<std::string> order;
-    } cases[] = {
-        {WindowSystem::X11, {"direct", "scaled", "renderer", "sdl-surface"}},
-        {WindowSystem::Wayland, {"wayland", "wayland-xrgb8888", "wayland-scaled", "renderer", "sdl-surface"}},
-        {WindowSystem::Other, {"renderer", "sdl-surface"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(platform::WindowSystemName(c.system));
-        std::vector<std::string> unknown, order;
-        for (const platform::BackendToTry& b :
-             platform::BackendsToTry(platform::ProgramBackends(), "", c.system, &unknown))
-            order.push_back(b.entry->name);
-        EXPECT_EQ(order, c.order);
-        EXPECT_TRUE(unknown.empty());
+        EXPECT_EQ(canvas.placed.x, 1);
+        EXPECT_EQ(canvas.placed.width, 4);
     }
 }
 

@@ -19,7 +19,7 @@ using testing_support::ReceivedMessages;
 
 constexpr UINT WM_APP_FIRST = 0x8001;
 
-class OffscreenTest : public ::testing::Test {
+class OffscreenVideo : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -40,7 +40,7 @@ protected:
 // to the window procedure; its default handling destroys the window, whose
 // WM_DESTROY posts the quit that the loop takes next. Nothing waits in the
 // queue for the destroyed window.
-TEST_F(OffscreenTest, TerminationSignalClosesTheWindowThroughItsProcedure) {
+TEST_F(OffscreenVideo, TerminationSignalClosesTheWindowThroughItsProcedure) {
     PostMessageA(window_, WM_APP_FIRST, 0, 0);
     ReceivedMessages().clear();
     raise(SIGTERM);
@@ -54,7 +54,7 @@ TEST_F(OffscreenTest, TerminationSignalClosesTheWindowThroughItsProcedure) {
     EXPECT_EQ(FindWindowA("QV", nullptr), nullptr);
 }
 
-TEST_F(OffscreenTest, CursorIsShownOnlyWhileTheCountIsNotNegative) {
+TEST_F(OffscreenVideo, CursorIsShownOnlyWhileTheCountIsNotNegative) {
     struct Step {
         BOOL show;
         int count;
@@ -68,7 +68,7 @@ TEST_F(OffscreenTest, CursorIsShownOnlyWhileTheCountIsNotNegative) {
     }
 }
 
-TEST_F(OffscreenTest, DisplayCannotBeCreatedWithoutAScreen) {
+TEST_F(OffscreenVideo, DisplayCannotBeCreatedWithoutAScreen) {
     IDirectDraw* display = reinterpret_cast<IDirectDraw*>(1);
     EXPECT_NE(DirectDrawCreate(nullptr, &display, nullptr), DD_OK);
     EXPECT_EQ(display, nullptr);

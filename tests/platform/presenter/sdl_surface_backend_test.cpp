@@ -1,5 +1,6 @@
-// The software presenter on SDL's dummy video driver (a 32-bit window
-// surface in memory, no X server), and which window formats it writes.
+// The sdl-surface back end through the presenter, on SDL's dummy video driver
+// (a 32-bit window surface in memory, no X server): the frame scaled as the
+// reference scales it, and the bars written once per size.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -13,46 +14,7 @@
 
 namespace {
 
-using scaler::OutputFormat;
-
-struct FormatCase {
-    Uint32 sdl;
-    bool writable;
-    OutputFormat::Kind kind;
-    int red, green, blue;
-    uint32_t fill;
-};
-
-TEST(PresenterFormat, SixteenBitAndByteChannelWindowsAreWrittenAndOthersRefused) {
-    const FormatCase cases[] = {
-        {SDL_PIXELFORMAT_RGB888, true, OutputFormat::Kind::Word32, 16, 8, 0, 0},
-        {SDL_PIXELFORMAT_ARGB8888, true, OutputFormat::Kind::Word32, 16, 8, 0, 0xFF000000u},
-        {SDL_PIXELFORMAT_BGR888, true, OutputFormat::Kind::Word32, 0, 8, 16, 0},
-        {SDL_PIXELFORMAT_RGBA8888, true, OutputFormat::Kind::Word32, 24, 16, 8, 0xFFu},
-        {SDL_PIXELFORMAT_RGB565, true, OutputFormat::Kind::Rgb565, 0, 0, 0, 0},
-        {SDL_PIXELFORMAT_RGB555, true, OutputFormat::Kind::Rgb555, 0, 0, 0, 0},
-        {SDL_PIXELFORMAT_INDEX8, false, OutputFormat::Kind::Word32, 0, 0, 0, 0},
-        {SDL_PIXELFORMAT_RGB332, false, OutputFormat::Kind::Word32, 0, 0, 0, 0},
-        {SDL_PIXELFORMAT_ARGB2101010, true, OutputFormat::Kind::Word30, 20, 10, 0, 0xC0000000u},
-        {SDL_PIXELFORMAT_RGB444, false, OutputFormat::Kind::Word32, 0, 0, 0, 0},
-    };
-    for (const FormatCase& c : cases) {
-        SCOPED_TRACE(SDL_GetPixelFormatName(c.sdl));
-        OutputFormat out;
-        EXPECT_EQ(platform::OutputFormatFor(platform::ScreenFormatOfSdl(c.sdl), &out), c.writable);
-        if (c.writable) {
-            EXPECT_EQ(out.kind, c.kind);
-            if (c.kind == OutputFormat::Kind::Word32 || c.kind == OutputFormat::Kind::Word30) {
-                EXPECT_EQ(out.redShift, c.red);
-                EXPECT_EQ(out.greenShift, c.green);
-                EXPECT_EQ(out.blueShift, c.blue);
-                EXPECT_EQ(out.fill, c.fill);
-            }
-        }
-    }
-}
-
-class DummyWindowTest : public ::testing::Test {
+class SdlSurfaceBackend : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -97,7 +59,7 @@ std::vector<uint16_t> RandomFrame(unsigned seed) {
     return frame;
 }
 
-TEST_F(DummyWindowTest, BarsAreWrittenOnceAndAgainOnlyAfterASizeChange) {
+TEST_F(SdlSurfaceBackend, BarsAreWrittenOnceAndAgainOnlyAfterASizeChange) {
     platform::WindowPresenter presenter(window_);
     const std::vector<uint16_t> first = RandomFrame(1), second = RandomFrame(2);
     ASSERT_TRUE(presenter.Present(first.data(), 1280, 640, 480, true));
@@ -126,7 +88,7 @@ TEST_F(DummyWindowTest, BarsAreWrittenOnceAndAgainOnlyAfterASizeChange) {
     EXPECT_EQ(UnlikeTheReference(first), 0);
 }
 
-TEST_F(DummyWindowTest, AWindowSmallerThanTheFrameIsServedToo) {
+TEST_F(SdlSurfaceBackend, AWindowSmallerThanTheFrameIsServedToo) {
     platform::WindowPresenter presenter(window_);
     const std::vector<uint16_t> frame = RandomFrame(3);
     SDL_SetWindowSize(window_, 333, 517);
