@@ -11,6 +11,8 @@
 # instead sets the program's rate against the X server's own ceiling on
 # each screen, and against a Wayland compositor's on a headless sway
 # (scripts/lib/ceiling.sh).
+# Ends with 1 and the reason where a part measured nothing (no X server came
+# up, a screen gave no figure): a run that printed no figure did not pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/xserver.sh
@@ -30,11 +32,10 @@ build/bench/bench/quorvel_bench --benchmark_repetitions=5 --benchmark_report_agg
 layer=build/bench/bench/quorvel_layer_bench
 echo
 echo "== The real layer on a 640x480x16 Xvfb (the direct path)"
-if start_xserver 640x480x16; then
-    trap stop_xserver EXIT
-    DISPLAY=$XSERVER_DISPLAY "$layer"
-    stop_xserver
-fi
+start_xserver 640x480x16 || { echo "bench: no X server came up: the direct path was not measured" >&2; exit 1; }
+trap stop_xserver EXIT
+DISPLAY=$XSERVER_DISPLAY "$layer"
+stop_xserver
 echo
 echo "== The real layer on SDL's dummy driver at 640x480 (the converting path)"
 SDL_VIDEODRIVER=dummy "$layer" --window 640x480

@@ -11,6 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 target=${1:?usage: scripts/fuzz.sh bitmap|text|pixels|all [seconds]}
 seconds=${2:-600}
+# libFuzzer takes 0 for no limit at all.
+[[ $seconds =~ ^[0-9]+$ && $seconds -ge 1 ]] || { echo "fuzz: needs a second or more, not '$seconds'" >&2; exit 2; }
 build=build/fuzz
 targets=(bitmap text pixels)
 [ "$target" = all ] || targets=("$target")
@@ -37,4 +39,6 @@ for t in "${targets[@]}"; do
         exit 1
     }
     grep -E '^stat::number_of_executed_units|^Done' "$build/fuzz-$t.log" || true
+    units=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/fuzz-$t.log")
+    [ "${units:-0}" -gt 0 ] || { echo "fuzz: $t ran no input (see $build/fuzz-$t.log)" >&2; exit 1; }
 done

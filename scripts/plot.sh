@@ -2,6 +2,11 @@
 # Draws the frames of each whole second of one or more runs, from the JSON
 # summaries the program prints (quorvel --seconds N --json), into an SVG with
 # gnuplot: one line per run, labelled with its file, screen and back end.
+# Beside them, each run's frame times (frame_time_us): the time that 50%,
+# 90%, 99% and 99.9% of its frames took at most, and its longest, on log
+# scales, so that a stutter rate (one frame in a hundred at 2 ms) shows as a
+# line that climbs at 99%. Runs from before frame times are only in the
+# first.
 #   scripts/plot.sh OUT.svg RUN.json...
 # A file may hold several runs, one summary a line (`quorvel --json`
 # appended in turn).
@@ -17,7 +22,7 @@ done
 
 data=$(mktemp -d /tmp/quorvel-plot-XXXXXX)
 trap 'rm -rf "$data"' EXIT
-series=()
+series=() timeSeries=()
 for file in "$@"; do
     run=0
     while IFS= read -r line; do
@@ -34,15 +39,30 @@ for file in "$@"; do
             continue
         fi
         title="$(basename "$file") run $run: $(jq -r '"\(.screen) \(.presenter), \(.fps_mean) fps"' <<<"$line")"
-        series+=("'$table' using 1:2 with linespoints title \"${title//\"/}\"")
+        # One colour per run in both plots.
+        style="with linespoints linecolor $((${#series[@]} + 1)) title \"${title//\"/}\""
+        series+=("'$table' using 1:2 $style")
+        # "nines time": 50% is 0.3 nines (1 - 0.5 = 10^-0.3), 99.9% three;
+        # the longest frame at four.
+        jq -r '.frame_time_us // empty | "0.30103 \(.p50)\n1 \(.p90)\n2 \(.p99)\n3 \(.p99_9)\n4 \(.max)"' \
+            <<<"$line" | grep -v null >"$table.times" || true
+        [ -s "$table.times" ] &&
+            timeSeries+=("'$table.times' using 1:2 $style")
     done <"$file"
 done
 [ ${#series[@]} -gt 0 ] || { echo "plot: no run of a whole second in $*" >&2; exit 1; }
 
 plots=$(IFS=,; echo "${series[*]}")
-gnuplot <<GNUPLOT
-set terminal svg size 960,540 dynamic background rgb 'white'
-set output '$out'
+timePlots=$(IFS=,; echo "${timeSeries[*]}")
+{
+    if [ -n "$timePlots" ]; then
+        echo "set terminal svg size 1440,540 dynamic background rgb 'white'"
+    else
+        echo "set terminal svg size 960,540 dynamic background rgb 'white'"
+    fi
+    echo "set output '$out'"
+    [ -n "$timePlots" ] && echo "set multiplot layout 1,2"
+    cat <<GNUPLOT
 set title 'Frames in each whole second (the first is warm-up)'
 set xlabel 'second of the run'
 set ylabel 'frames'
@@ -52,4 +72,16 @@ set grid
 set xtics 1
 plot $plots
 GNUPLOT
+    [ -n "$timePlots" ] && cat <<GNUPLOT
+set title 'Frame times: the share of frames that took at most'
+set xlabel 'share of frames'
+set ylabel 'frame time (µs)'
+set logscale y
+set yrange [*:*]
+set xrange [0:4.2]
+set xtics ("50%%" 0.30103, "90%%" 1, "99%%" 2, "99.9%%" 3, "max" 4)
+plot $timePlots
+unset multiplot
+GNUPLOT
+} | gnuplot
 echo "plot: ${#series[@]} run(s) in $out"

@@ -23,6 +23,7 @@ while [ $# -gt 0 ]; do
     esac
     shift
 done
+[[ $runs =~ ^[0-9]+$ && $runs -ge 1 ]] || { echo "readout: --runs needs a run or more, not '$runs'" >&2; exit 2; }
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j 2 --target quorvel quorvel_fonts readout_probe >/dev/null
 bin=$PWD/build/bench/bin
@@ -50,5 +51,6 @@ for run in $(seq "$runs"); do
     sleep "$(awk -v s="$seconds" 'BEGIN { print s / 2 }')"
     rss=$(awk '/VmRSS/ {print $2 / 1024 " MB"}' "/proc/$pid/status" 2>/dev/null || echo "?")
     wait "$pid" || { echo "readout: the program ended with $?" >&2; exit 1; }
+    [ -s "$runtime/summary" ] || { echo "readout: the program printed no summary" >&2; exit 1; }
     echo "$screen$( ((wm)) && echo ' openbox') run $run: $(cat "$runtime/summary"); first frame by ${first} ms, resident $rss"
 done

@@ -6,6 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
+# Memory is sampled every 10 s: a shorter soak would compare nothing.
+[[ $seconds =~ ^[0-9]+$ && $seconds -ge 10 ]] || { echo "soak: needs 10 s or more, not '$seconds'" >&2; exit 2; }
 if [ $# -ge 2 ]; then
     build=$2
 else

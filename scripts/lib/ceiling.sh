@@ -159,6 +159,17 @@ ceiling_main() {
         shift
     done
 
+    [[ $runs -ge 1 ]] || { echo "bench: --ceiling needs at least one pair per screen, not $runs" >&2; return 2; }
+    local listed=() unknown=()
+    for entry in "${ceiling_screens[@]}"; do listed+=("${entry%% *}"); done
+    for screen in "${chosen[@]}"; do
+        printf '%s\n' "${listed[@]}" | grep -qx -- "$screen" || unknown+=("$screen")
+    done
+    if [ ${#unknown[@]} -gt 0 ]; then
+        echo "bench: no such screen in the list: ${unknown[*]} (the screens: ${listed[*]})" >&2
+        return 2
+    fi
+
     # Everything measured is built here, in the benchmarks' own build.
     cmake --preset bench >/dev/null
     cmake --build --preset bench -j 2 --target quorvel quorvel_fonts quorvel_bare_presenter \
@@ -189,7 +200,7 @@ ceiling_main() {
     echo "$runs pairs of $seconds s per screen at niceness $(nice); $(nproc) cores; load average with each pair"
     [ -n "$ceiling_same_work" ] && echo "the ceiling does the frame's own work before each image (--same-work)"
 
-    local summary=()
+    local summary=() unmeasured=()
     for entry in "${ceiling_screens[@]}"; do
         read -r screen wm <<<"$entry"
         if [ ${#chosen[@]} -gt 0 ] && ! printf '%s\n' "${chosen[@]}" | grep -qx "$screen"; then continue; fi
@@ -239,6 +250,7 @@ ceiling_main() {
         unset DISPLAY
         if [ ${#ceilings[@]} -eq 0 ]; then
             summary+=("$label: no figure")
+            unmeasured+=("$label")
             continue
         fi
         line="$label: ceiling $(printf '%s\n' "${ceilings[@]}" | ceiling_median) puts/s"
@@ -252,4 +264,8 @@ ceiling_main() {
     echo
     echo "== The program against the display server's ceiling (ratio: of the rates; CPU ratio: of the CPU time per frame)"
     printf '%s\n' "${summary[@]}"
+    if [ ${#unmeasured[@]} -gt 0 ]; then
+        echo "bench: no pair gave a figure on: $(IFS=,; echo "${unmeasured[*]}" | sed 's/,/, /g')" >&2
+        return 1
+    fi
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # scripts/plot.sh draws one line per run, labelled, from the summaries'
-# per_second lists, and refuses what is not a summary with one.
+# per_second lists, and beside them the frame times of the runs that have
+# them; it refuses what is not a summary with per_second.
 #   plot_test.sh path/to/scripts/plot.sh
 set -uo pipefail
 plot=${1:?usage: plot_test.sh path/to/plot.sh}
@@ -10,7 +11,7 @@ failed=0
 fail() { echo "FAILED: $*" >&2; failed=1; }
 
 printf '%s\n' \
-    '{"frames":290,"seconds":3.2,"fps_mean":90.63,"per_second":[80,100,110],"screen":"640x480x16","presenter":"direct"}' \
+    '{"frames":290,"seconds":3.2,"fps_mean":90.63,"per_second":[80,100,110],"frame_time_us":{"p50":61.03,"p90":64.26,"p99":102.0,"p99_9":1830.52,"max":2404.25},"screen":"640x480x16","presenter":"direct"}' \
     '{"frames":30,"seconds":2.0,"fps_mean":15,"per_second":[10,20],"screen":"1024x768x24","presenter":"scaled"}' \
     >"$work/two.json"
 echo '{"frames":0,"seconds":0.5,"fps_mean":0,"per_second":[],"screen":"640x480x16","presenter":"none"}' >"$work/short.json"
@@ -41,6 +42,16 @@ for entry in "${cases[@]}"; do
         grep -qF "$label" "$work/out.svg" || fail "$name: no line labelled '$label'"
     done
 done
+# The frame times are drawn beside the rates only where a run has them: the
+# run with them is labelled in both plots, the other in one.
+tail -n1 "$work/two.json" >"$work/rates.json"
+(cd "$work" && "$plot" "$work/out.svg" "$work/rates.json") >/dev/null 2>&1
+grep -qF "Frame times" "$work/out.svg" && fail "frame times drawn for a run without them"
+(cd "$work" && "$plot" "$work/out.svg" "$work/two.json") >/dev/null 2>&1
+grep -qF "Frame times" "$work/out.svg" || fail "no frame times drawn for a run with them"
+withTimes=$(grep -cF "two.json run 1: 640x480x16" "$work/out.svg")
+without=$(grep -cF "two.json run 2: 1024x768x24" "$work/out.svg")
+[ "$withTimes" -eq $((2 * without)) ] || fail "labels: $withTimes for the run with frame times, $without without"
 # Each of two runs is one line of its points: the three and the two points.
 (cd "$work" && "$plot" "$work/out.svg" "$work/two.json") >/dev/null 2>&1
 lines=$(grep -c "<path stroke='rgb([^']*)'[^>]*d='M" "$work/out.svg" || true)
