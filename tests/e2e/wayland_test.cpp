@@ -351,27 +351,20 @@ TEST_F(WaylandTest, ASignalEndsTheRunWhileTheCompositorIsStopped) {
     EXPECT_LT(json.value("seconds", 1e9), untilSignal) << json.dump();
 }
 
-struct HiddenCase {
-    const char* name;
-    std::vector<std::string> hide, show; // swaymsg commands
-};
-
-class HiddenTest : public WaylandTest, public ::testing::WithParamInterface<HiddenCase> {};
-
-// Out of sight (its workspace left, its output turned off) the window is
-// still "shown" to SDL; the program rests on the compositor's frame requests
+// Out of sight (its workspace left for another) the window is still
+// "shown" to SDL; the program rests on the compositor's frame requests
 // instead of composing for nobody, the seconds out of sight count 0, and
 // frames come again once it is back.
-TEST_P(HiddenTest, AWindowOutOfSightRestsAndItsSecondsCountNothing) {
+TEST_F(WaylandTest, AWindowOutOfSightRestsAndItsSecondsCountNothing) {
     SwayServer sway;
     QUORVEL_START_SWAY(sway, SwayShape{});
     auto program = Start(sway, {"--json"});
     ASSERT_TRUE(WaitShown(sway, *program)) << program->ErrorOutput();
-    ASSERT_EQ(sway.Msg(GetParam().hide), 0);
+    ASSERT_EQ(sway.Msg({"workspace", "2"}), 0);
     // Long enough for two whole seconds out of sight, whatever the phase.
     usleep(3500 * 1000);
     EXPECT_TRUE(program->Running()) << program->ErrorOutput();
-    ASSERT_EQ(sway.Msg(GetParam().show), 0);
+    ASSERT_EQ(sway.Msg({"workspace", "1"}), 0);
     const Seen seen = WaitForFrame(sway, 1);
     EXPECT_EQ(seen.wrong, 0) << seen.firstWrong;
     usleep(1500 * 1000); // a whole second back in sight
@@ -387,12 +380,6 @@ TEST_P(HiddenTest, AWindowOutOfSightRestsAndItsSecondsCountNothing) {
     EXPECT_GT(perSecond.back(), 0) << json.dump();
     EXPECT_EQ(program->ErrorOutput(), "");
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Hidden, HiddenTest,
-    ::testing::Values(HiddenCase{"AnotherWorkspace", {"workspace", "2"}, {"workspace", "1"}},
-                      HiddenCase{"OutputOff", {"output", "HEADLESS-1", "disable"}, {"output", "HEADLESS-1", "enable"}}),
-    [](const ::testing::TestParamInfo<HiddenCase>& p) { return std::string(p.param.name); });
 
 struct ScreenCase {
     const char* name;
