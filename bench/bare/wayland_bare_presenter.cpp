@@ -1,8 +1,10 @@
 // A Wayland compositor's ceiling for showing the program's frames: what a
 // client that does nothing but present reaches on the same compositor. A
-// full-screen toplevel and two wl_shm buffers, each committed again as soon
-// as the compositor has let it go (wl_buffer.release; no frame callbacks),
-// in one of two modes:
+// full-screen toplevel and a ring of three wl_shm buffers, each frame drawn
+// into any one the compositor has let go (wl_buffer.release; no frame
+// callbacks) and committed at once, as the program's own back ends do, so
+// that a compositor that keeps the buffer it drew until its next repaint
+// does not hold the client to its refresh; in one of two modes:
 //   copy     buffers of the output's size in XRGB8888, one memcpy of a
 //            private frame of that size into each before its commit;
 //   compose  640x480 RGB565 buffers that the compositor scales to the output
@@ -122,16 +124,18 @@ struct Buffer {
 void Released(void* data, wl_buffer*) { static_cast<Buffer*>(data)->busy = false; }
 const wl_buffer_listener kBuffer = {Released};
 
+constexpr int kBuffers = 3;
+
 bool MakeBuffers(wl_shm* shm, int width, int height, int bytesPerPixel, uint32_t format, Buffer* buffers) {
     const int stride = width * bytesPerPixel;
     const size_t one = size_t(stride) * size_t(height);
     const int fd = memfd_create("bare-frames", MFD_CLOEXEC);
-    if (fd < 0 || ftruncate(fd, off_t(2 * one)) != 0) return false;
-    void* map = mmap(nullptr, 2 * one, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (fd < 0 || ftruncate(fd, off_t(kBuffers * one)) != 0) return false;
+    void* map = mmap(nullptr, kBuffers * one, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (map == MAP_FAILED) return false;
-    wl_shm_pool* pool = wl_shm_create_pool(shm, fd, int32_t(2 * one));
+    wl_shm_pool* pool = wl_shm_create_pool(shm, fd, int32_t(kBuffers * one));
     close(fd);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < kBuffers; ++i) {
         buffers[i].pixels = static_cast<uint8_t*>(map) + one * size_t(i);
         buffers[i].buffer = wl_shm_pool_create_buffer(pool, int32_t(one * size_t(i)), width, height, stride, format);
         wl_buffer_add_listener(buffers[i].buffer, &kBuffer, &buffers[i]);
@@ -197,7 +201,7 @@ int main(int argc, char** argv) {
 
     const int width = compose ? kFrameW : c.width, height = compose ? kFrameH : c.height;
     const int bytesPerPixel = compose ? 2 : 4;
-    Buffer buffers[2];
+    Buffer buffers[kBuffers];
     if (!MakeBuffers(c.shm, width, height, bytesPerPixel, compose ? WL_SHM_FORMAT_RGB565 : WL_SHM_FORMAT_XRGB8888,
                      buffers))
         return Fail("no shared memory for the buffers");
@@ -212,11 +216,20 @@ int main(int argc, char** argv) {
     const double timedFrom = Seconds(CLOCK_MONOTONIC) + kWarmUpSeconds;
     double first = 0, last = 0, cpuFirst = 0, cpuLast = 0;
     long long commits = -1, allCommits = 0;
-    int next = 0;
+    int shown = -1, next = -1;
     while (!c.closed) {
-        Buffer& b = buffers[next];
-        while (b.busy)
+        // Any buffer let go but the one committed last, in turn where
+        // several are; the releases already read are dispatched first.
+        if (wl_display_dispatch_pending(display) < 0) return Fail("the compositor went away");
+        for (;;) {
+            for (int step = 1; step <= kBuffers && next < 0; ++step) {
+                const int i = (shown + step + kBuffers) % kBuffers;
+                if (i != shown && !buffers[i].busy) next = i;
+            }
+            if (next >= 0) break;
             if (wl_display_dispatch(display) < 0) return Fail("the compositor went away");
+        }
+        Buffer& b = buffers[next];
         std::memcpy(b.pixels, frame.get(), bytes);
         if (compose) Tint(b.pixels, bytes);
         wl_surface_attach(surface, b.buffer, 0, 0);
@@ -238,7 +251,8 @@ int main(int argc, char** argv) {
                 break;
             }
         }
-        next ^= 1;
+        shown = next;
+        next = -1;
     }
     if (c.closed) return Fail("the compositor closed the window");
     std::printf(

@@ -17,6 +17,7 @@
 #include "platform/sdl/video.h"
 #include "platform/sdl/window_format.h"
 #include "platform/sdl/window_table.h"
+#include "platform/wayland/output_watch.h"
 #include "platform/window_system/video_driver.h"
 #include "platform/x11/own_window.h"
 
@@ -221,14 +222,22 @@ HRESULT DisplayObject::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface4**
 
 bool DisplayObject::WindowShowing() const {
     if (!window_) return false;
-    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+    // A compositor tells no client that its window is out of sight; the
+    // presenter can tell from the compositor's not asking for frames.
+    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0 &&
+           !(presenter_ && presenter_->OutOfSight());
 }
 
 bool DisplayObject::WaitForWindow() {
     if (!window_) return false;
     if (WindowShowing()) return true;
     // Events waiting in SDL's queue are the program's to take first.
-    if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) WaitForWindowInput(window_, kHiddenRestMs);
+    if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+        if (presenter_ && presenter_->OutOfSight())
+            presenter_->WaitInSight(kHiddenRestMs); // the compositor's asking for a frame wakes it
+        else
+            WaitForWindowInput(window_, kHiddenRestMs);
+    }
     // Reads what came, so that the window's state is current; the events
     // stay queued, in order, for the message pump.
     SDL_PumpEvents();
@@ -253,12 +262,23 @@ bool DisplayObject::IsWindowMemory(const void* memory) const {
     return presenter_ && presenter_->IsWindowMemory(memory);
 }
 
+bool DisplayObject::OnWayland() const { return window_ && NativeSurfaceOf(window_).system == WindowSystem::Wayland; }
+
 void DisplayObject::ScreenShape(int* width, int* height, int* depth) const {
     *width = *height = *depth = 0;
     if (!window_) return;
     SDL_GetWindowSize(window_, width, height);
+    const int scale = ScreenScale();
+    *width *= scale;
+    *height *= scale;
     ScreenFormat format;
     if (ReadScreenFormat(window_, &format)) *depth = format.depth;
+}
+
+int DisplayObject::ScreenScale() const { return OnWayland() ? wayland::WatchOutputs().scale : 1; }
+
+uint32_t DisplayObject::ScreenChanges() const {
+    return OnWayland() ? wayland::WatchOutputs().changes : platform::ScreenChanges();
 }
 
 void DisplayObject::Forget(Surface* surface) {

@@ -108,16 +108,20 @@ public:
     bool IsWindowMemory(const void* memory) const;
 
     // For the run's summary: the screen as the window covers it, its size
-    // in pixels and its bits of colour (24 for 32-bit pixels on a 24-bit
-    // screen, 30 for 10-bit channels); zeros once the window is gone.
+    // in device pixels and its bits of colour (24 for 32-bit pixels on a
+    // 24-bit screen, 30 for 10-bit channels); zeros once the window is gone.
+    // On Wayland the size is the window's times the outputs' scale, and a
+    // change of an output's mode or scale is a change of screen.
     void ScreenShape(int* width, int* height, int* depth) const override;
-    uint32_t ScreenChanges() const override { return platform::ScreenChanges(); }
+    int ScreenScale() const override;
+    uint32_t ScreenChanges() const override;
     // The 16-bit layout the program is given.
     bool ScreenRgb565() const override { return rgb565_; }
 
 private:
     static void OnWindowGone(void* self);
     void LeaveWindow();
+    bool OnWayland() const;
 
     ULONG refs_ = 1;
     HWND hwnd_ = nullptr;

@@ -101,6 +101,12 @@ public:
     virtual Shown Show(const void* pixels, int pitch) = 0;
     // Shows the last frame again, where the window has lost it (exposed).
     virtual void Repaint() {}
+    // The window system says the window is seen nowhere (another workspace,
+    // its output turned off), though the window is not minimised: frames
+    // shown now would reach nobody. False where the system never says.
+    virtual bool OutOfSight() { return false; }
+    // Waits at most `ms` for the window to be seen again.
+    virtual void WaitInSight(int ms) { (void)ms; }
     const std::string& trouble() const { return trouble_; }
 
 protected:

@@ -53,6 +53,12 @@ public:
     bool IsWindowMemory(const void* memory) const { return current_ && current_->Holds(memory); }
     // Shows the last frame again: the window system filled the window.
     void Repaint();
+    // The back end says the window is seen nowhere now (Backend::OutOfSight),
+    // and a wait of at most `ms` for it to be seen again.
+    bool OutOfSight() { return current_ && current_->OutOfSight(); }
+    void WaitInSight(int ms) {
+        if (current_) current_->WaitInSight(ms);
+    }
     // Drops the back end, before the window it shows on goes.
     void Drop();
     // The last line it said; empty while all went well.

@@ -1,15 +1,20 @@
 // The back ends on Wayland: our own wl_shm buffers in SDL's window
-// (platform/wayland/frame_surface.h; SDL's window surface there needs GL):
-// - "wayland": the flipping pair is two buffers of the frame's size in its
-//   own RGB565 layout, drawn into directly (no copy at all); the compositor
-//   scales them into the frame's rectangle;
+// (platform/wayland/frame_surface.h; SDL's window surface there needs GL),
+// a ring of them, each frame drawn into any one the compositor has let go:
+// - "wayland": the flipping pair's halves are buffers of the frame's size in
+//   its own RGB565 layout, drawn into directly (no copy at all); the
+//   compositor scales them into the frame's rectangle;
 // - "wayland-xrgb8888": the same where RGB565 is not offered: the
 //   presenter's scaler converts each frame into XRGB8888 buffers of the
 //   frame's size, which the compositor scales;
 // - "wayland-scaled": where the compositor scales nothing, the presenter's
 //   scaler writes buffers of the window's size in device pixels, bars
 //   included.
+// A compositor that goes away ends the run here, with its reason and the
+// summary so far, as a lost X server does: no other back end could serve.
 #include "platform/presenter/backend_table.h"
+#include "platform/run/run_end.h"
+#include "platform/run/run_record.h"
 #include "platform/wayland/frame_surface.h"
 
 namespace platform {
@@ -21,11 +26,28 @@ using wayland::Waited;
 
 constexpr ScreenFormat kXrgb8888{32, 24, true, 0xFF0000, 0x00FF00, 0x0000FF, 0};
 
+// Waits on the compositor as the X11 back ends wait on the X server: cut
+// short by a close signal or the time limit, so that a stopped compositor
+// cannot hold up the end of the run.
+wayland::Polled PollForTheRun(int fd, int timeoutMs) {
+    switch (run::WaitOnServer(fd, timeoutMs)) {
+    case run::Waited::TimedOut:
+        return wayland::Polled::TimedOut;
+    case run::Waited::EndDue:
+        return wayland::Polled::EndDue;
+    default:
+        // A hang-up is read too: what the compositor said last (a protocol
+        // error) is the reason the user gets.
+        return wayland::Polled::Readable;
+    }
+}
+
 std::unique_ptr<FrameSurface> OpenOn(const ShowTarget& target, BackendMaking* making) {
     if (target.native.system != WindowSystem::Wayland) {
         making->whyNot = "the window is not on Wayland";
         return nullptr;
     }
+    wayland::SetConnectionPoll(PollForTheRun);
     std::unique_ptr<FrameSurface> surface =
         FrameSurface::Open(target.native.connection, target.native.surface, &making->whyNot);
     if (!surface) making->fault = true;
@@ -49,40 +71,74 @@ bool PlaceForTheCompositor(FrameSurface& surface, FrameSurface::Format format, c
     return true;
 }
 
-Backend::Shown Missed(FrameSurface& surface, Waited waited, std::string* trouble) {
-    if (waited == Waited::TimedOut) return Backend::Shown::NotNow;
-    *trouble = surface.LostReason();
-    return Backend::Shown::Broken;
-}
-
-class WaylandDirect final : public Backend {
+// The ring's buffers as both kinds of back end use them.
+class Ring {
 public:
-    WaylandDirect(std::unique_ptr<FrameSurface> surface, const ShowTarget& target)
-        : surface_(std::move(surface)),
-          rowBytes_(static_cast<size_t>(target.frameWidth) * 2),
-          rows_(target.frameHeight) {}
-    const char* Name() const override { return "wayland"; }
+    explicit Ring(std::unique_ptr<FrameSurface> surface) : surface_(std::move(surface)) {}
+    FrameSurface& surface() { return *surface_; }
+    const FrameSurface& surface() const { return *surface_; }
 
-    void* PairMemory(PairHalf half, int* pitch) override {
-        *pitch = surface_->pitch();
-        if (half == PairHalf::Shown) return surface_->Memory(surface_->Shown() < 0 ? 1 : surface_->Shown());
-        const int next = surface_->Next();
-        return surface_->WaitFree(next) == Waited::Done ? surface_->Memory(next) : nullptr;
+    // The buffer the next frame goes into; null with NotNow where the
+    // compositor holds them all (slow, or stopped) or the run's end is due.
+    uint8_t* Take(Backend::Shown* shown) {
+        int buffer = -1;
+        const Waited waited = surface_->TakeFree(&buffer);
+        if (waited == Waited::Lost) run::EndOnLostServer(surface_->LostReason());
+        if (waited != Waited::Done) {
+            *shown = Backend::Shown::NotNow;
+            return nullptr;
+        }
+        *shown = Backend::Shown::Yes;
+        return surface_->Memory(buffer);
     }
-    bool Holds(const void* memory) const override { return surface_->Holds(memory); }
-    Shown Show(const void* pixels, int pitch) override {
-        const int next = surface_->Next();
-        const Waited waited = surface_->WaitFree(next);
-        if (waited != Waited::Done) return Missed(*surface_, waited, &trouble_);
-        // A frame drawn before this back end was made: its one copy.
-        uint8_t* to = surface_->Memory(next);
-        if (pixels != to) CopyFrameRows(pixels, pitch, to, surface_->pitch(), rowBytes_, rows_);
-        if (!surface_->Commit(next)) return Break(surface_->LostReason());
-        return Shown::Yes;
+    void Commit() {
+        if (!surface_->Commit()) run::EndOnLostServer(surface_->LostReason());
+        if (const uint32_t presented = surface_->TakePresented()) {
+            run::FramesPresented(presented);
+            run::RefreshSeen(surface_->RefreshHz());
+        }
+    }
+    bool OutOfSight() { return surface_->OutOfSight(); }
+    void WaitInSight(int ms) {
+        if (surface_->WaitInSight(ms) == Waited::Lost) run::EndOnLostServer(surface_->LostReason());
     }
 
 private:
     std::unique_ptr<FrameSurface> surface_;
+};
+
+class WaylandDirect final : public Backend {
+public:
+    WaylandDirect(std::unique_ptr<FrameSurface> surface, const ShowTarget& target)
+        : ring_(std::move(surface)), rowBytes_(static_cast<size_t>(target.frameWidth) * 2), rows_(target.frameHeight) {}
+    const char* Name() const override { return "wayland"; }
+
+    void* PairMemory(PairHalf half, int* pitch) override {
+        FrameSurface& surface = ring_.surface();
+        *pitch = surface.pitch();
+        if (half == PairHalf::Next) {
+            Shown shown;
+            return ring_.Take(&shown);
+        }
+        // Before the first commit, a buffer the first frame is not drawn in.
+        const int shownBuffer = surface.Shown();
+        return surface.Memory(shownBuffer >= 0 ? shownBuffer : 2);
+    }
+    bool Holds(const void* memory) const override { return ring_.surface().Holds(memory); }
+    Shown Show(const void* pixels, int pitch) override {
+        Shown shown;
+        uint8_t* to = ring_.Take(&shown);
+        if (!to) return shown;
+        // A frame drawn before this back end was made: its one copy.
+        if (pixels != to) CopyFrameRows(pixels, pitch, to, ring_.surface().pitch(), rowBytes_, rows_);
+        ring_.Commit();
+        return Shown::Yes;
+    }
+    bool OutOfSight() override { return ring_.OutOfSight(); }
+    void WaitInSight(int ms) override { ring_.WaitInSight(ms); }
+
+private:
+    Ring ring_;
     size_t rowBytes_;
     int rows_;
 };
@@ -92,28 +148,25 @@ private:
 class WaylandCanvas final : public Backend {
 public:
     WaylandCanvas(const char* name, std::unique_ptr<FrameSurface> surface, const Canvas& canvas)
-        : name_(name), surface_(std::move(surface)), canvas_(canvas) {}
+        : name_(name), ring_(std::move(surface)), canvas_(canvas) {}
     const char* Name() const override { return name_; }
 
     const Canvas* ScaledCanvas() const override { return &canvas_; }
     void* CanvasMemory(int* pitch, Shown* shown) override {
-        const int next = surface_->Next();
-        const Waited waited = surface_->WaitFree(next);
-        if (waited != Waited::Done) {
-            *shown = Missed(*surface_, waited, &trouble_);
-            return nullptr;
-        }
-        *pitch = surface_->pitch();
-        return surface_->Memory(next);
+        uint8_t* memory = ring_.Take(shown);
+        if (memory) *pitch = ring_.surface().pitch();
+        return memory;
     }
     Shown Show(const void*, int) override {
-        if (!surface_->Commit(surface_->Next())) return Break(surface_->LostReason());
+        ring_.Commit();
         return Shown::Yes;
     }
+    bool OutOfSight() override { return ring_.OutOfSight(); }
+    void WaitInSight(int ms) override { ring_.WaitInSight(ms); }
 
 private:
     const char* name_;
-    std::unique_ptr<FrameSurface> surface_;
+    Ring ring_;
     Canvas canvas_;
 };
 

@@ -29,7 +29,9 @@ struct Record {
     uint32_t changeSeenMs = 0;         // when one not followed yet was first seen; 0: none
     const char* presenter = "none";
     bool frameRefused = false;
-    std::string refusal; // what the presenter said of it
+    std::string refusal;                     // what the presenter said of it
+    std::optional<uint64_t> framesPresented; // none until the window system says
+    double refreshHz = 0;                    // 0: unknown
 };
 
 Record g_record;
@@ -41,9 +43,10 @@ void RestartClock() {
 
 void NoteScreen(const platform::run::ShownDisplay& display) {
     platform::run::ScreenShown& screen = g_record.screen;
-    const platform::run::ScreenSize was{screen.width, screen.height, screen.depth};
+    const platform::run::ScreenSize was{screen.width, screen.height, screen.depth, screen.scale};
     display.ScreenShape(&screen.width, &screen.height, &screen.depth);
-    const platform::run::ScreenSize now{screen.width, screen.height, screen.depth};
+    screen.scale = display.ScreenScale();
+    const platform::run::ScreenSize now{screen.width, screen.height, screen.depth, screen.scale};
     // The screen changed since it was last noted (RandR said so, and the
     // window has followed): the summary names the one before too. The window
     // settling over the screen at the start is no change of screen.
@@ -111,6 +114,14 @@ std::optional<uint64_t> MsLeftOfRun() {
     return elapsed >= g_record.limitMs ? 0 : g_record.limitMs - elapsed;
 }
 
+void FramesPresented(uint32_t count) {
+    // Counted over the run's clock: from its first frame to its end.
+    if (!g_record.frameShown || g_record.ended) return;
+    g_record.framesPresented = g_record.framesPresented.value_or(0) + count;
+}
+
+void RefreshSeen(double hz) { g_record.refreshHz = hz > 0 ? hz : 0; }
+
 void FrameNotShown(const ShownDisplay& display) {
     g_record.frameRefused = true;
     const std::string trouble = display.PresenterTrouble();
@@ -148,6 +159,8 @@ std::optional<Summary> Finish(const char* version) {
     summary.rates = RatesOf(g_record.counts);
     if (g_record.counts.frames > 0)
         summary.cpuMsPerFrame = (cpuEndMs - g_record.cpuStartMs) / static_cast<double>(g_record.counts.frames);
+    summary.framesPresented = g_record.framesPresented;
+    if (g_record.refreshHz > 0) summary.refreshHz = g_record.refreshHz;
     summary.screen = g_record.screen;
     summary.screen.presenter = g_record.presenter;
     summary.version = version;

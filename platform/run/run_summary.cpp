@@ -20,13 +20,22 @@ std::string Printed(const char* format, ...) {
     return text;
 }
 
+std::string SizeName(const ScreenSize& size) {
+    return Printed("%dx%dx%d", size.width, size.height, size.depth) +
+           (size.scale != 1 ? Printed(" (scale %d)", size.scale) : std::string());
+}
+
 // "800x600x16", or "800x600x16 then 640x480x16" for a screen changed
-// during the run.
+// during the run; "1024x768x24 then 2048x1536x24 (scale 2)".
 std::string ScreenName(const ScreenShown& screen) {
     std::string name;
-    for (const ScreenSize& earlier : screen.earlier)
-        name += Printed("%dx%dx%d then ", earlier.width, earlier.height, earlier.depth);
-    return name + Printed("%dx%dx%d", screen.width, screen.height, screen.depth);
+    for (const ScreenSize& earlier : screen.earlier) name += SizeName(earlier) + " then ";
+    return name + SizeName(ScreenSize{screen.width, screen.height, screen.depth, screen.scale});
+}
+
+std::optional<double> PresentedFps(const Summary& summary) {
+    if (!summary.framesPresented || summary.rates.seconds <= 0) return std::nullopt;
+    return static_cast<double>(*summary.framesPresented) / summary.rates.seconds;
 }
 
 const char* LayoutName(const ScreenShown& screen) { return screen.rgb565 ? "RGB565" : "RGB555"; }
@@ -50,6 +59,14 @@ std::string SummaryLine(const Summary& summary) {
         else
             line += " (too short for per-second rates)";
     }
+    if (summary.framesPresented) {
+        line += Printed(", %llu presented", static_cast<unsigned long long>(*summary.framesPresented));
+        const std::optional<double> fps = PresentedFps(summary);
+        if (fps && summary.refreshHz)
+            line += Printed(" (%.0f fps at %.0f Hz)", *fps, *summary.refreshHz);
+        else if (fps)
+            line += Printed(" (%.0f fps)", *fps);
+    }
     if (summary.cpuMsPerFrame) line += Printed(", %.3f ms CPU per frame", *summary.cpuMsPerFrame);
     line += "; " + ScreenName(summary.screen) + " " + LayoutName(summary.screen) + ", " + summary.screen.presenter;
     return line;
@@ -66,6 +83,11 @@ std::string SummaryJson(const Summary& summary) {
     json["fps_median"] = perSecond ? nlohmann::ordered_json(perSecond->median) : nullptr;
     json["fps_max"] = perSecond ? nlohmann::ordered_json(perSecond->max) : nullptr;
     json["per_second"] = rates.wholeSeconds;
+    const std::optional<double> presentedFps = PresentedFps(summary);
+    json["frames_presented"] =
+        summary.framesPresented ? nlohmann::ordered_json(*summary.framesPresented) : nlohmann::ordered_json(nullptr);
+    json["presented_fps"] = presentedFps ? nlohmann::ordered_json(Rounded(*presentedFps, 100)) : nullptr;
+    json["refresh_hz"] = summary.refreshHz ? nlohmann::ordered_json(Rounded(*summary.refreshHz, 100)) : nullptr;
     json["cpu_ms_per_frame"] =
         summary.cpuMsPerFrame ? nlohmann::ordered_json(Rounded(*summary.cpuMsPerFrame, 10000)) : nullptr;
     json["screen"] = ScreenName(summary.screen);

@@ -13,6 +13,7 @@
 #include "platform/sdl/window_look.h"
 #include "platform/sdl/window_table.h"
 #include "platform/wayland/connection_watch.h"
+#include "platform/wayland/output_watch.h"
 #include "platform/window_system/video_driver.h"
 #include "platform/x11/foreign_window.h"
 #include "platform/x11/lost_server.h"
@@ -89,6 +90,7 @@ void ShutdownVideo() {
     DestroyAllWindowsSilently();
     CloseForeignConnection();
     wayland::ForgetConnection();
+    wayland::StopWatchingOutputs();
     if (g_started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     g_started = false;
 }

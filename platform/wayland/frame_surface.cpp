@@ -2,11 +2,15 @@
 
 #include <wayland-client.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <climits>
 
 #include "platform/wayland/compositor_probe.h"
 #include "platform/wayland/shm_buffers.h"
 #include "platform/wayland/window_link.h"
+#include "presentation-time-client-protocol.h"
 #include "viewporter-client-protocol.h"
 
 namespace platform::wayland {
@@ -16,6 +20,17 @@ namespace {
 // A buffer the compositor has not let go within this long is a slow
 // compositor (the frame is given up and the next one waits again).
 constexpr int kReleaseWaitMs = 1000;
+// A frame callback not done within this long, while the compositor goes on
+// letting our buffers go, means the window is seen nowhere: about fifteen
+// refreshes at 60 Hz, so that a busy compositor is not taken for one that
+// hides the window.
+constexpr long long kOutOfSightMs = 250;
+
+long long NowMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 } // namespace
 
@@ -42,6 +57,11 @@ std::unique_ptr<FrameSurface> FrameSurface::Open(void* display, uintptr_t surfac
 }
 
 FrameSurface::~FrameSurface() {
+    // Nothing of ours may be answered once we are gone: the queue is the
+    // link's, which the next back end keeps.
+    if (frameCallback_) wl_callback_destroy(frameCallback_);
+    for (struct wp_presentation_feedback* feedback : feedbacks_) wp_presentation_feedback_destroy(feedback);
+    if (frameSource_) wl_proxy_wrapper_destroy(frameSource_);
     // The subsurface goes before its buffers, and both before the link.
     child_.reset();
     buffers_.reset();
@@ -85,6 +105,7 @@ bool FrameSurface::PlaceScaled(Format format, int bufferWidth, int bufferHeight,
     wl_region_destroy(none);
     child_->viewport = wp_viewporter_get_viewport(g.viewporter, child_->surface);
     wp_viewport_set_destination(child_->viewport, width, height);
+    frameSource_ = static_cast<wl_surface*>(wl_proxy_create_wrapper(child_->surface));
     // The position takes effect with the parent's next commit.
     wl_surface_commit(link_->surface());
     wl_display_flush(link_->display());
@@ -94,7 +115,10 @@ bool FrameSurface::PlaceScaled(Format format, int bufferWidth, int bufferHeight,
 bool FrameSurface::PlaceWhole(Format format, int width, int height, int scale, std::string* whyNot) {
     scale_ = scale;
     link_->Uncover();
-    return MakeBuffers(format, width, height, whyNot);
+    if (!MakeBuffers(format, width, height, whyNot)) return false;
+    frameSource_ = static_cast<wl_surface*>(wl_proxy_create_wrapper(link_->surface()));
+    if (frameSource_) wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(frameSource_), link_->queue());
+    return true;
 }
 
 int FrameSurface::pitch() const { return buffers_->pitch(); }
@@ -103,13 +127,28 @@ uint8_t* FrameSurface::Memory(int buffer) const { return buffers_->Pixels(buffer
 
 bool FrameSurface::Holds(const void* memory) const { return buffers_ && buffers_->Holds(memory); }
 
-Waited FrameSurface::WaitFree(int buffer) {
+wl_surface* FrameSurface::Target() const { return child_ ? child_->surface : link_->surface(); }
+
+Waited FrameSurface::TakeFree(int* buffer) {
+    *buffer = -1;
     if (link_->Lost()) return Waited::Lost;
-    return link_->Wait([&] { return !buffers_->Busy(buffer); }, kReleaseWaitMs);
+    const BufferRing::Busy busy = [this](int i) { return buffers_->Busy(i); };
+    // Releases that SDL's pump read meanwhile are dispatched before the
+    // first look.
+    return link_->Wait(
+        [&] {
+            *buffer = ring_.Take(busy);
+            return *buffer >= 0;
+        },
+        kReleaseWaitMs);
 }
 
-bool FrameSurface::Commit(int buffer) {
-    wl_surface* surface = child_ ? child_->surface : link_->surface();
+bool FrameSurface::Commit() {
+    const int buffer = ring_.Taken();
+    if (buffer < 0) return true;
+    wl_surface* surface = Target();
+    if (!frameCallback_) AskForFrame();
+    if (link_->globals().presentation) AskForFeedback();
     wl_surface_attach(surface, buffers_->Buffer(buffer), 0, 0);
     // Set with every commit: what SDL or an earlier back end set on the
     // surface must not scale our buffer again.
@@ -117,8 +156,80 @@ bool FrameSurface::Commit(int buffer) {
     wl_surface_damage(surface, 0, 0, INT_MAX, INT_MAX);
     wl_surface_commit(surface);
     buffers_->Sent(buffer);
-    shown_ = buffer;
+    ring_.Committed();
     return wl_display_flush(link_->display()) >= 0 || !link_->Lost();
+}
+
+void FrameSurface::AskForFrame() {
+    static const wl_callback_listener kListener = {&FrameSurface::FrameDone};
+    if (!frameSource_) return;
+    frameCallback_ = wl_surface_frame(frameSource_);
+    if (!frameCallback_) return;
+    wl_callback_add_listener(frameCallback_, &kListener, this);
+    frameAskedMs_ = NowMs();
+    frameOverdue_ = false;
+}
+
+void FrameSurface::FrameDone(void* self, wl_callback* callback, uint32_t) {
+    auto* surface = static_cast<FrameSurface*>(self);
+    wl_callback_destroy(callback);
+    surface->frameCallback_ = nullptr;
+    surface->outOfSight_ = false;
+}
+
+bool FrameSurface::OutOfSight() {
+    if (!frameCallback_ || outOfSight_) return outOfSight_;
+    if (NowMs() - frameAskedMs_ < kOutOfSightMs) return false;
+    // Overdue: out of sight once the compositor lets a buffer go after this
+    // (a compositor that stopped altogether lets none go: that is a slow
+    // one, said as such).
+    if (!frameOverdue_) {
+        frameOverdue_ = true;
+        releasesWhenOverdue_ = buffers_->releases();
+        return false;
+    }
+    outOfSight_ = buffers_->releases() != releasesWhenOverdue_;
+    return outOfSight_;
+}
+
+Waited FrameSurface::WaitInSight(int timeoutMs) {
+    if (link_->Lost()) return Waited::Lost;
+    return link_->Wait([&] { return !outOfSight_; }, timeoutMs);
+}
+
+void FrameSurface::AskForFeedback() {
+    static const wp_presentation_feedback_listener kListener = {
+        [](void*, struct wp_presentation_feedback*, wl_output*) {}, &FrameSurface::Presented, &FrameSurface::Discarded};
+    struct wp_presentation_feedback* feedback = wp_presentation_feedback(link_->globals().presentation, Target());
+    if (!feedback) return;
+    wp_presentation_feedback_add_listener(feedback, &kListener, this);
+    feedbacks_.push_back(feedback);
+}
+
+void FrameSurface::Forget(struct wp_presentation_feedback* feedback) {
+    // Answered in the order asked: the one looked for is nearly always first.
+    const auto it = std::find(feedbacks_.begin(), feedbacks_.end(), feedback);
+    if (it != feedbacks_.end()) feedbacks_.erase(it);
+    wp_presentation_feedback_destroy(feedback);
+}
+
+void FrameSurface::Presented(void* self, struct wp_presentation_feedback* feedback, uint32_t, uint32_t, uint32_t,
+                             uint32_t refresh, uint32_t, uint32_t, uint32_t) {
+    auto* surface = static_cast<FrameSurface*>(self);
+    ++surface->presented_;
+    // 0: the output has no fixed refresh.
+    if (refresh > 0) surface->refreshHz_ = 1e9 / refresh;
+    surface->Forget(feedback);
+}
+
+void FrameSurface::Discarded(void* self, struct wp_presentation_feedback* feedback) {
+    static_cast<FrameSurface*>(self)->Forget(feedback);
+}
+
+uint32_t FrameSurface::TakePresented() {
+    const uint32_t presented = presented_;
+    presented_ = 0;
+    return presented;
 }
 
 bool FrameSurface::Lost() const { return link_->Lost(); }

@@ -7,15 +7,26 @@
 //   scaled over the window: black bars whatever the compositor's own fill;
 // - whole: buffers of the window's size in device pixels on SDL's surface
 //   itself, for a compositor that scales nothing.
-// A buffer is committed as soon as the compositor has let it go
-// (wl_buffer.release); no frame callback caps the rate.
+// The buffers are a ring (buffer_ring.h): each frame is drawn into any one
+// the compositor has let go (wl_buffer.release) and committed at once; no
+// frame callback caps the rate. Frame callbacks only tell whether the window
+// is seen: a compositor that keeps letting our buffers go but asks for no
+// frame for a while shows the window nowhere (another workspace, an output
+// turned off). Where the compositor offers wp_presentation, it says which
+// commits reached the glass.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/wayland/buffer_ring.h"
 #include "platform/wayland/queue_wait.h"
+
+struct wl_callback;
+struct wl_surface;
+struct wp_presentation_feedback;
 
 namespace platform::wayland {
 
@@ -55,29 +66,66 @@ public:
     int pitch() const;
     uint8_t* Memory(int buffer) const;
     bool Holds(const void* memory) const;
-    // The buffer to draw the next frame into, and the one shown last (-1
-    // before the first commit).
-    int Next() const { return shown_ < 0 ? 0 : (shown_ + 1) % kBuffers; }
-    int Shown() const { return shown_; }
-    // Waits (at most a second) until the compositor has let `buffer` go.
-    Waited WaitFree(int buffer);
-    // Shows `buffer`; false where the connection failed.
-    bool Commit(int buffer);
-    // The connection failed, and why.
+    // The buffer the next frame is drawn into: any the compositor has let
+    // go, waiting (at most a second) where none is; the same one until it
+    // is committed.
+    Waited TakeFree(int* buffer);
+    // The buffer committed last (-1 before the first commit).
+    int Shown() const { return ring_.Shown(); }
+    // Shows the buffer taken; false where the connection failed.
+    bool Commit();
+    // The connection failed, and why (never empty once it has).
     bool Lost() const;
     std::string LostReason() const;
 
+    // Frames the compositor said reached the glass since the last call
+    // (wp_presentation "presented"; none where it never says).
+    uint32_t TakePresented();
+    // The refresh of the output they reached, in Hz, as the compositor last
+    // said it; 0 while unknown.
+    double RefreshHz() const { return refreshHz_; }
+    // The compositor has asked for no frame for a while, although it kept
+    // letting our buffers go: the window is seen nowhere. Cleared when it
+    // asks again.
+    bool OutOfSight();
+    // Waits (at most `timeoutMs`) for the compositor to ask for a frame.
+    Waited WaitInSight(int timeoutMs);
+
 private:
-    static constexpr int kBuffers = 2;
+    static constexpr int kBuffers = 3;
     FrameSurface() = default;
     bool MakeBuffers(Format format, int width, int height, std::string* whyNot);
+    // What the buffers go on: the subsurface, or SDL's surface.
+    wl_surface* Target() const;
+    void AskForFrame();
+    void AskForFeedback();
+
+    static void FrameDone(void* self, wl_callback* callback, uint32_t time);
+    static void Presented(void* self, wp_presentation_feedback* feedback, uint32_t, uint32_t, uint32_t,
+                          uint32_t refresh, uint32_t, uint32_t, uint32_t);
+    static void Discarded(void* self, wp_presentation_feedback* feedback);
+    void Forget(wp_presentation_feedback* feedback);
 
     std::shared_ptr<WindowLink> link_;
     std::unique_ptr<ShmBuffers> buffers_;
     struct Child; // the subsurface, where the compositor scales
     std::unique_ptr<Child> child_;
+    // The target surface as a proxy on our queue, for its frame callbacks
+    // (SDL's own surface sits on SDL's queue).
+    wl_surface* frameSource_ = nullptr;
     int scale_ = 1;
-    int shown_ = -1;
+    BufferRing ring_{kBuffers};
+
+    // The frame callback asked for with a commit, until it is done.
+    wl_callback* frameCallback_ = nullptr;
+    long long frameAskedMs_ = 0;
+    bool frameOverdue_ = false;
+    uint64_t releasesWhenOverdue_ = 0;
+    bool outOfSight_ = false;
+
+    std::vector<wp_presentation_feedback*> feedbacks_; // not answered yet
+    uint32_t presented_ = 0;
+    double refreshHz_ = 0;
 };
 
 } // namespace platform::wayland

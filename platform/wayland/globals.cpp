@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/wayland/queue_wait.h"
+#include "presentation-time-client-protocol.h"
 #include "viewporter-client-protocol.h"
 #include "xdg-activation-v1-client-protocol.h"
 
@@ -28,7 +29,7 @@ const wl_shm_listener kShmListener = {ShmFormat};
 void OutputGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*, int32_t) {
 }
 void OutputMode(void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {}
-void OutputDone(void*, wl_output*) {}
+void OutputDone(void* data, wl_output*) { ++static_cast<Globals*>(data)->outputsDone; }
 void OutputScale(void* data, wl_output* output, int32_t factor) {
     auto* globals = static_cast<Globals*>(data);
     for (Globals::Output& o : globals->outputs)
@@ -51,6 +52,8 @@ void Global(void* data, wl_registry* registry, uint32_t name, const char* interf
         g->viewporter = Bind<wp_viewporter>(registry, name, &wp_viewporter_interface, version, 1);
     } else if (std::strcmp(interface, xdg_activation_v1_interface.name) == 0 && !g->activation) {
         g->activation = Bind<xdg_activation_v1>(registry, name, &xdg_activation_v1_interface, version, 1);
+    } else if (std::strcmp(interface, wp_presentation_interface.name) == 0 && !g->presentation) {
+        g->presentation = Bind<wp_presentation>(registry, name, &wp_presentation_interface, version, 1);
     } else if (std::strcmp(interface, wl_seat_interface.name) == 0) {
         g->seat = true;
     } else if (std::strcmp(interface, wl_output_interface.name) == 0 && g->bindOutputs) {
@@ -98,6 +101,7 @@ void ReleaseGlobals(Globals* g) {
     for (Globals::Output& o : g->outputs) wl_output_destroy(o.output);
     g->outputs.clear();
     if (g->activation) xdg_activation_v1_destroy(g->activation);
+    if (g->presentation) wp_presentation_destroy(g->presentation);
     if (g->viewporter) wp_viewporter_destroy(g->viewporter);
     if (g->shm) wl_shm_destroy(g->shm);
     if (g->subcompositor) wl_subcompositor_destroy(g->subcompositor);

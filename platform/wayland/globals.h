@@ -14,6 +14,7 @@ struct wl_subcompositor;
 struct wl_shm;
 struct wl_output;
 struct wp_viewporter;
+struct wp_presentation;
 struct xdg_activation_v1;
 
 namespace platform::wayland {
@@ -25,7 +26,8 @@ struct Globals {
     wl_shm* shm = nullptr;
     wp_viewporter* viewporter = nullptr;
     xdg_activation_v1* activation = nullptr;
-    bool seat = false; // announced; SDL binds it, we need not
+    wp_presentation* presentation = nullptr; // where frames reaching the glass are told
+    bool seat = false;                       // announced; SDL binds it, we need not
     // wl_shm formats offered, of those the frame can be written in.
     bool rgb565 = false, xrgb8888 = false;
     struct Output {
@@ -35,6 +37,9 @@ struct Globals {
     };
     std::vector<Output> outputs;
     bool bindOutputs = false;
+    // Each output's description ends with a "done": counted, so that a
+    // watcher sees a new mode or scale.
+    uint32_t outputsDone = 0;
     // The largest scale of any output: the one a full-screen window's
     // buffers need on the output it covers, with one output.
     int OutputScale() const;

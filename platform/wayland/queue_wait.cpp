@@ -16,7 +16,18 @@ long long NowMs() {
     return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+Polled PlainPoll(int fd, int timeoutMs) {
+    pollfd ready{fd, POLLIN, 0};
+    const int polled = poll(&ready, 1, timeoutMs);
+    if (polled > 0) return Polled::Readable;
+    return polled == 0 || errno == EINTR ? Polled::TimedOut : Polled::Broken;
+}
+
+ConnectionPoll g_poll = PlainPoll;
+
 } // namespace
+
+void SetConnectionPoll(ConnectionPoll poll) { g_poll = poll ? poll : PlainPoll; }
 
 Waited DispatchUntil(wl_display* display, wl_event_queue* queue, const std::function<bool()>& done, int timeoutMs) {
     const long long end = NowMs() + timeoutMs;
@@ -41,13 +52,13 @@ Waited DispatchUntil(wl_display* display, wl_event_queue* queue, const std::func
             wl_display_cancel_read(display);
             return Waited::TimedOut;
         }
-        pollfd fd{wl_display_get_fd(display), POLLIN, 0};
-        const int ready = poll(&fd, 1, static_cast<int>(left));
-        if (ready > 0) {
+        const Polled polled = g_poll(wl_display_get_fd(display), static_cast<int>(left));
+        if (polled == Polled::Readable) {
             if (wl_display_read_events(display) < 0) return Waited::Lost;
         } else {
             wl_display_cancel_read(display);
-            if (ready < 0 && errno != EINTR) return Waited::Lost;
+            if (polled == Polled::Broken) return Waited::Lost;
+            if (polled == Polled::EndDue) return Waited::EndDue;
         }
         if (wl_display_get_error(display)) return Waited::Lost;
     }

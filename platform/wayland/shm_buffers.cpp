@@ -11,12 +11,13 @@
 
 namespace platform::wayland {
 
-namespace {
+void ShmBuffers::Released(void* data, wl_buffer*) {
+    auto* slot = static_cast<Slot*>(data);
+    slot->busy = false;
+    ++slot->owner->releases_;
+}
 
-void Released(void* data, wl_buffer*) { static_cast<bool*>(data)[0] = false; }
-const wl_buffer_listener kBufferListener = {Released};
-
-} // namespace
+const wl_buffer_listener ShmBuffers::kListener = {ShmBuffers::Released};
 
 bool ShmBuffers::Make(WindowLink& link, int count, int width, int height, uint32_t format, int bytesPerPixel,
                       std::string* whyNot) {
@@ -50,9 +51,10 @@ bool ShmBuffers::Make(WindowLink& link, int count, int width, int height, uint32
     for (int i = 0; i < count; ++i) {
         Slot& slot = buffers_[static_cast<size_t>(i)];
         const size_t offset = bufferBytes_ * static_cast<size_t>(i);
+        slot.owner = this;
         slot.pixels = static_cast<uint8_t*>(map_) + offset;
         slot.buffer = wl_shm_pool_create_buffer(pool, static_cast<int32_t>(offset), width, height, pitch_, format);
-        wl_buffer_add_listener(slot.buffer, &kBufferListener, &slot.busy);
+        wl_buffer_add_listener(slot.buffer, &kListener, &slot);
     }
     // Buffers keep the pool's memory; the pool itself is not needed again.
     wl_shm_pool_destroy(pool);

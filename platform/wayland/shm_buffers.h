@@ -8,6 +8,7 @@
 #include <vector>
 
 struct wl_buffer;
+struct wl_buffer_listener;
 
 namespace platform::wayland {
 
@@ -32,17 +33,23 @@ public:
     // Committed: busy until released.
     void Sent(int i) { buffers_[static_cast<size_t>(i)].busy = true; }
     bool Holds(const void* memory) const;
+    // Releases seen so far, of any buffer: the compositor at work on ours.
+    uint64_t releases() const { return releases_; }
 
 private:
     struct Slot {
+        ShmBuffers* owner = nullptr;
         wl_buffer* buffer = nullptr;
         uint8_t* pixels = nullptr;
         bool busy = false;
     };
+    static void Released(void* slot, wl_buffer*);
+    static const ::wl_buffer_listener kListener;
     void* map_ = nullptr;
     size_t size_ = 0;
     int pitch_ = 0;
     size_t bufferBytes_ = 0;
+    uint64_t releases_ = 0;
     // Stable addresses: the release listener holds a pointer to its slot.
     std::vector<Slot> buffers_;
 };

@@ -83,7 +83,10 @@ bool WindowLink::Lost() const { return wl_display_get_error(display_) != 0; }
 
 std::string WindowLink::LostReason() const {
     WatchConnection(display_);
-    return ConnectionLost();
+    const std::string why = ConnectionLost();
+    // A write that found the socket closed (EPIPE) leaves no error on the
+    // display until a read fails too.
+    return why.empty() ? "the connection to the compositor was lost" : why;
 }
 
 } // namespace platform::wayland

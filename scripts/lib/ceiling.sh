@@ -25,9 +25,12 @@
 # less.
 
 # On Wayland (a headless sway, scripts/lib/sway.sh) the ceiling is the bare
-# Wayland presenter doing the frame's composition work into 640x480 RGB565
-# buffers that the compositor scales (--mode compose): the program's own
-# "wayland" back end with nothing of the program around it.
+# Wayland presenter doing the frame's composition work into a ring of
+# 640x480 RGB565 buffers that the compositor scales (--mode compose): the
+# program's own "wayland" back end with nothing of the program around it.
+# Beside the program's rate, the frames the compositor said it presented
+# (its summary's presented_fps; "not said" where the compositor never says,
+# as sway's headless output).
 
 # The screens measured, and whether openbox manages the window there (or
 # the output of a Wayland compositor).
@@ -88,7 +91,7 @@ ceiling_bare() {
 # and of the server).
 ceiling_program() {
     local bin=$1 seconds=$2 pid frames=0 ticks0 serverTicks0 samples=() number json
-    program_rate="" program_client="?" program_server="?"
+    program_rate="" program_client="?" program_server="?" program_presented=""
     if [ -n "${SWAY_PID:-}" ]; then
         # Run as the compositor's user, from a copy that user may read.
         bin=$ceiling_copies/$(basename "$(dirname "$bin")")-$(basename "$bin")
@@ -103,6 +106,7 @@ ceiling_program() {
                 timeout $((${seconds%.*} + 60)) ./quorvel --seconds "$seconds" --json)
         fi
         program_rate=$(ceiling_field fps_mean "$json")
+        program_presented=$(ceiling_field presented_fps "$json")
         program_client=$(awk -v ms="$(ceiling_field cpu_ms_per_frame "$json")" 'BEGIN {printf "%.1f", ms * 1000}')
         program_server=$(ceiling_per_frame $(($(ceiling_ticks "$ceiling_server") - serverTicks0)) \
             "$(ceiling_field frames "$json")")
@@ -206,7 +210,7 @@ ceiling_main() {
         if [ ${#chosen[@]} -gt 0 ] && ! printf '%s\n' "${chosen[@]}" | grep -qx "$screen"; then continue; fi
         local label=$screen run load i line ratio cpuRatio complete
         # Per program: its rates, ratios and CPU ratios, one a line.
-        local ceilings=() loads=() rateLists=() ratioLists=() cpuLists=() rates=() clients=() servers=()
+        local ceilings=() loads=() rateLists=() ratioLists=() cpuLists=() rates=() clients=() servers=() presented=()
         [ "$wm" = openbox ] && label="$screen openbox"
         if [ "$wm" = wayland ]; then
             label="$screen wayland"
@@ -228,6 +232,8 @@ ceiling_main() {
             for i in "${!bins[@]}"; do
                 ceiling_program "${bins[$i]}" "$seconds"
                 rates+=("$program_rate") clients+=("$program_client") servers+=("$program_server")
+                presented[i]=${program_presented:+$program_presented fps}
+                presented[i]=${presented[i]:-not said}
                 ceiling_number "$program_rate" || complete=0
             done
             if ((!complete)); then
@@ -240,6 +246,7 @@ ceiling_main() {
                 cpuRatio=$(ceiling_cpu_ratio "$bare_client" "$bare_server" "${clients[$i]}" "${servers[$i]}")
                 line+="; ${names[$i]} ${rates[$i]} fps, ratio $ratio (CPU per frame: ${clients[$i]} µs,"
                 line+=" server ${servers[$i]} µs; CPU ratio $cpuRatio)"
+                [ "$wm" = wayland ] && line+=", presented ${presented[$i]}"
                 rateLists[i]+="${rates[$i]}"$'\n'
                 ratioLists[i]+="$ratio"$'\n'
                 cpuLists[i]+="$cpuRatio"$'\n'

@@ -68,10 +68,13 @@ TEST_F(SummaryTest, ATimedRunEndsByItselfWithOneJsonObject) {
     ASSERT_TRUE(json.is_object()) << out;
     std::set<std::string> keys;
     for (const auto& item : json.items()) keys.insert(item.key());
-    EXPECT_EQ(keys,
-              (std::set<std::string>{"frames", "seconds", "fps_mean", "fps_min", "fps_median", "fps_max", "per_second",
-                                     "cpu_ms_per_frame", "screen", "layout", "presenter", "version"}))
+    EXPECT_EQ(keys, (std::set<std::string>{"frames", "seconds", "fps_mean", "fps_min", "fps_median", "fps_max",
+                                           "per_second", "frames_presented", "presented_fps", "refresh_hz",
+                                           "cpu_ms_per_frame", "screen", "layout", "presenter", "version"}))
         << out;
+    // X11 says nothing of frames reaching the glass: nothing is guessed.
+    for (const char* key : {"frames_presented", "presented_fps", "refresh_hz"})
+        EXPECT_TRUE(json[key].is_null()) << key << ": " << out;
 
     const double frames = json.value("frames", 0.0), seconds = json.value("seconds", 0.0);
     EXPECT_GE(seconds, 3.0) << out;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "tests/e2e/program_process.h"
 #include "tests/e2e/scaled_compare.h"
 #include "tests/support/expected_frame.h"
+#include "tests/support/monotonic_clock.h"
 #include "tests/support/needs.h"
 #include "tests/support/read_out.h"
 #include "tests/support/sway_server.h"
@@ -195,6 +197,9 @@ TEST_P(OutputTest, ShowsTheFrameFullScreenWithBlackBars) {
     ASSERT_TRUE(json.is_object());
     EXPECT_EQ(json.value("presenter", ""), asked.empty() ? "wayland" : asked);
     EXPECT_GT(json.value("frames", 0), 0);
+    // sway's headless output never says a frame was presented: nothing is
+    // guessed.
+    EXPECT_TRUE(json["frames_presented"].is_null()) << json.dump();
     EXPECT_EQ(program->ErrorOutput(), "");
 }
 
@@ -299,7 +304,8 @@ TEST_F(WaylandTest, OneInstancePerCompositorUnderAnyOfItsNames) {
 }
 
 // The compositor dies under it: the program ends at once with 1 and says
-// why, instead of composing frames for nobody.
+// why in one line, instead of composing frames for nobody (or naming every
+// back end it might have fallen back to).
 TEST_F(WaylandTest, ACompositorThatDiesEndsItWithOne) {
     SwayServer sway;
     QUORVEL_START_SWAY(sway, SwayShape{});
@@ -307,12 +313,114 @@ TEST_F(WaylandTest, ACompositorThatDiesEndsItWithOne) {
     ASSERT_TRUE(WaitShown(sway, *program)) << program->ErrorOutput();
     sway.Kill();
     ASSERT_EQ(program->WaitExit(kHangGuardMs), std::optional<int>(1)) << program->ErrorOutput();
-    EXPECT_NE(program->ErrorOutput().find("compositor"), std::string::npos) << program->ErrorOutput();
+    const std::string errors = program->ErrorOutput();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_NE(errors.find("compositor"), std::string::npos) << errors;
     // The run so far is still given, as when the X server goes.
     const nlohmann::json json = nlohmann::json::parse(program->Output(kHangGuardMs), nullptr, false);
     ASSERT_TRUE(json.is_object()) << program->Output(kHangGuardMs);
     EXPECT_GT(json.value("frames", 0), 0);
 }
+
+// A compositor that stops (SIGSTOP) holds every buffer: the program says
+// once that it is slow, and a close signal then ends the run at once, its
+// length stopping at the signal, as on X11, not after the waits on the
+// compositor.
+TEST_F(WaylandTest, ASignalEndsTheRunWhileTheCompositorIsStopped) {
+    SwayServer sway;
+    QUORVEL_START_SWAY(sway, SwayShape{});
+    const long long started = testing_support::NowMs();
+    auto program = Start(sway, {"--json"});
+    ASSERT_TRUE(WaitShown(sway, *program)) << program->ErrorOutput();
+    sway.Stop();
+    EXPECT_TRUE(WaitUntil([&] { return program->ErrorOutput().find("slow") != std::string::npos; }))
+        << program->ErrorOutput();
+    const double untilSignal = (testing_support::NowMs() - started) / 1000.0;
+    ASSERT_EQ(kill(program->pid(), SIGTERM), 0);
+    const std::optional<int> exit = program->WaitExit(kHangGuardMs);
+    sway.Continue();
+    ASSERT_EQ(exit, std::optional<int>(0)) << program->ErrorOutput();
+    const std::string errors = program->ErrorOutput();
+    size_t said = 0;
+    for (size_t at = errors.find("slow"); at != std::string::npos; at = errors.find("slow", at + 1)) ++said;
+    EXPECT_EQ(said, 1u) << errors;
+    const nlohmann::json json = nlohmann::json::parse(program->Output(kHangGuardMs), nullptr, false);
+    ASSERT_TRUE(json.is_object()) << program->Output(kHangGuardMs);
+    // The run's clock starts with its first frame, after the start-up: a
+    // run that counted any wait after the signal would be longer.
+    EXPECT_LT(json.value("seconds", 1e9), untilSignal) << json.dump();
+}
+
+// Out of sight (its workspace left for another) the window is still
+// "shown" to SDL; the program rests on the compositor's frame requests
+// instead of composing for nobody, the seconds out of sight count 0, and
+// frames come again once it is back.
+TEST_F(WaylandTest, AWindowOutOfSightRestsAndItsSecondsCountNothing) {
+    SwayServer sway;
+    QUORVEL_START_SWAY(sway, SwayShape{});
+    auto program = Start(sway, {"--json"});
+    ASSERT_TRUE(WaitShown(sway, *program)) << program->ErrorOutput();
+    ASSERT_EQ(sway.Msg({"workspace", "2"}), 0);
+    // Long enough for two whole seconds out of sight, whatever the phase.
+    usleep(3500 * 1000);
+    EXPECT_TRUE(program->Running()) << program->ErrorOutput();
+    ASSERT_EQ(sway.Msg({"workspace", "1"}), 0);
+    const Seen seen = WaitForFrame(sway, 1);
+    EXPECT_EQ(seen.wrong, 0) << seen.firstWrong;
+    usleep(1500 * 1000); // a whole second back in sight
+    ASSERT_EQ(kill(program->pid(), SIGTERM), 0);
+    ASSERT_EQ(program->WaitExit(kHangGuardMs), std::optional<int>(0)) << program->ErrorOutput();
+    const nlohmann::json json = nlohmann::json::parse(program->Output(kHangGuardMs), nullptr, false);
+    ASSERT_TRUE(json.is_object());
+    const std::vector<int> perSecond = json.value("per_second", std::vector<int>{});
+    // Frames, then at least two seconds of none, then frames again.
+    const auto firstZero = std::find(perSecond.begin(), perSecond.end(), 0);
+    ASSERT_NE(firstZero, perSecond.end()) << json.dump();
+    EXPECT_GE(std::count(firstZero, perSecond.end(), 0), 2) << json.dump();
+    EXPECT_GT(perSecond.back(), 0) << json.dump();
+    EXPECT_EQ(program->ErrorOutput(), "");
+}
+
+struct ScreenCase {
+    const char* name;
+    std::vector<std::string> change; // a swaymsg command
+    int scale;                       // the output's scale after it
+    const char* named;               // the summary's screen
+};
+
+class ScreenNameTest : public WaylandTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+// The summary names each screen the run covered, in turn, in device pixels
+// with the output's scale, as on X11.
+TEST_P(ScreenNameTest, TheSummaryNamesEachScreenWithItsScale) {
+    SwayServer sway;
+    QUORVEL_START_SWAY(sway, SwayShape{});
+    auto program = Start(sway, {"--json"});
+    ASSERT_TRUE(WaitShown(sway, *program)) << program->ErrorOutput();
+    ASSERT_EQ(sway.Msg(GetParam().change), 0);
+    const Seen seen = WaitForFrame(sway, GetParam().scale);
+    EXPECT_EQ(seen.wrong, 0) << seen.firstWrong;
+    ASSERT_EQ(kill(program->pid(), SIGTERM), 0);
+    ASSERT_EQ(program->WaitExit(kHangGuardMs), std::optional<int>(0)) << program->ErrorOutput();
+    const nlohmann::json json = nlohmann::json::parse(program->Output(kHangGuardMs), nullptr, false);
+    ASSERT_TRUE(json.is_object());
+    EXPECT_EQ(json.value("screen", ""), GetParam().named);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenNameTest,
+                         ::testing::Values(ScreenCase{"NewMode",
+                                                      {"output", "HEADLESS-1", "mode", "1280x720"},
+                                                      1,
+                                                      "1024x768x24 then 1280x720x24"},
+                                           ScreenCase{"Scale2AtTwiceTheMode",
+                                                      {"output", "HEADLESS-1", "mode", "2048x1536", "scale", "2"},
+                                                      2,
+                                                      "1024x768x24 then 2048x1536x24 (scale 2)"},
+                                           ScreenCase{"Scale2AtTheSameMode",
+                                                      {"output", "HEADLESS-1", "scale", "2"},
+                                                      2,
+                                                      "1024x768x24 then 1024x768x24 (scale 2)"}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& p) { return std::string(p.param.name); });
 
 struct DriverCase {
     const char* name;

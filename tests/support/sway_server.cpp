@@ -36,6 +36,7 @@ bool IsSocket(const std::string& path) {
 
 SwayServer::~SwayServer() {
     if (sway_) {
+        sway_->Kill(SIGCONT);
         sway_->Kill(SIGTERM);
         if (sway_->Wait(kHangGuardMs) < 0) sway_->Kill(SIGKILL);
     }
@@ -131,6 +132,14 @@ int SwayServer::Type(const std::vector<std::string>& arguments) const {
 
 void SwayServer::Kill() {
     if (sway_) sway_->Kill(SIGKILL);
+}
+
+void SwayServer::Stop() {
+    if (sway_) sway_->Kill(SIGSTOP);
+}
+
+void SwayServer::Continue() {
+    if (sway_) sway_->Kill(SIGCONT);
 }
 
 } // namespace testing_support

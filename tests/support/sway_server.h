@@ -57,6 +57,10 @@ public:
     int Type(const std::vector<std::string>& arguments) const;
     // Ends sway at once (kill -9), as a crashed compositor.
     void Kill();
+    // Stops sway (SIGSTOP), as a hung compositor, and lets it go on
+    // (SIGCONT; also when the server is ended while stopped).
+    void Stop();
+    void Continue();
 
 private:
     bool Fail(std::string why);

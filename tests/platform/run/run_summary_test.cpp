@@ -58,9 +58,9 @@ TEST(SummaryJson, HasExactlyTheDocumentedKeys) {
     const auto json = nlohmann::json::parse(SummaryJson(ThreeSeconds()));
     std::set<std::string> keys;
     for (const auto& item : json.items()) keys.insert(item.key());
-    EXPECT_EQ(keys,
-              (std::set<std::string>{"frames", "seconds", "fps_mean", "fps_min", "fps_median", "fps_max", "per_second",
-                                     "cpu_ms_per_frame", "screen", "layout", "presenter", "version"}));
+    EXPECT_EQ(keys, (std::set<std::string>{"frames", "seconds", "fps_mean", "fps_min", "fps_median", "fps_max",
+                                           "per_second", "frames_presented", "presented_fps", "refresh_hz",
+                                           "cpu_ms_per_frame", "screen", "layout", "presenter", "version"}));
     EXPECT_EQ(json["frames"], 48213);
     EXPECT_EQ(json["seconds"], 3.0);
     EXPECT_EQ(json["fps_mean"], 16071.0);
@@ -69,6 +69,8 @@ TEST(SummaryJson, HasExactlyTheDocumentedKeys) {
     EXPECT_EQ(json["fps_max"], 16720);
     EXPECT_EQ(json["per_second"], nlohmann::json({15903, 16720, 15590}));
     EXPECT_EQ(json["cpu_ms_per_frame"], 0.061);
+    // The window system never said which frames reached the glass.
+    for (const char* key : {"frames_presented", "presented_fps", "refresh_hz"}) EXPECT_TRUE(json[key].is_null()) << key;
     EXPECT_EQ(json["screen"], "640x480x16");
     EXPECT_EQ(json["layout"], "RGB565");
     EXPECT_EQ(json["presenter"], "direct");
@@ -98,6 +100,56 @@ TEST(SummaryScreen, NamesEachScreenOfAChangedScreenInTurn) {
     Summary changed = ThreeSeconds();
     changed.screen.earlier = {{800, 600, 16}, {1024, 768, 16}};
     const std::string named = "800x600x16 then 1024x768x16 then 640x480x16";
+    const std::string line = SummaryLine(changed);
+    EXPECT_EQ(line.substr(line.find("; ") + 2), named + " RGB565, direct");
+    EXPECT_EQ(nlohmann::json::parse(SummaryJson(changed)).value("screen", ""), named);
+}
+
+struct PresentedCase {
+    const char* name;
+    std::optional<uint64_t> presented;
+    std::optional<double> refreshHz;
+    const char* said; // in the line, between the rates and the CPU time
+    nlohmann::json presentedFps, refreshJson;
+};
+
+class SummaryPresented : public ::testing::TestWithParam<PresentedCase> {};
+
+// Where the window system says which frames reached the glass, both are
+// given beside the frames composed, so that a 60 Hz compositor shows; where
+// it never says, nothing is guessed.
+TEST_P(SummaryPresented, GivesTheFramesThatReachedTheGlassOnlyWhereTold) {
+    const PresentedCase& c = GetParam();
+    Summary s = ThreeSeconds();
+    s.framesPresented = c.presented;
+    s.refreshHz = c.refreshHz;
+    EXPECT_EQ(SummaryLine(s), std::string("quorvel: 48213 frames in 3.00 s: 16071 fps (per second min 15590, median "
+                                          "16050, max 16720)") +
+                                  c.said + ", 0.061 ms CPU per frame; 640x480x16 RGB565, direct");
+    const auto json = nlohmann::json::parse(SummaryJson(s));
+    EXPECT_EQ(json["frames_presented"], c.presented ? nlohmann::json(*c.presented) : nlohmann::json());
+    EXPECT_EQ(json["presented_fps"], c.presentedFps);
+    EXPECT_EQ(json["refresh_hz"], c.refreshJson);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SummaryPresented,
+    ::testing::Values(PresentedCase{"NeverTold", std::nullopt, std::nullopt, "", nullptr, nullptr},
+                      PresentedCase{"AtTheRefresh", 180, 59.94, ", 180 presented (60 fps at 60 Hz)", 60.0, 59.94},
+                      PresentedCase{"RefreshUnknown", 100, std::nullopt, ", 100 presented (33 fps)", 33.33, nullptr},
+                      PresentedCase{"NoneReachedIt", 0, 60.0, ", 0 presented (0 fps at 60 Hz)", 0.0, 60.0}),
+    [](const ::testing::TestParamInfo<PresentedCase>& p) { return std::string(p.param.name); });
+
+// Screens of a HiDPI output are named in device pixels, with their scale,
+// each in turn.
+TEST(SummaryScreen, NamesEachScaledScreenInDevicePixelsWithItsScale) {
+    Summary changed = ThreeSeconds();
+    changed.screen.width = 2048;
+    changed.screen.height = 1536;
+    changed.screen.depth = 24;
+    changed.screen.scale = 2;
+    changed.screen.earlier = {{1024, 768, 24}, {1920, 1080, 24, 3}};
+    const std::string named = "1024x768x24 then 1920x1080x24 (scale 3) then 2048x1536x24 (scale 2)";
     const std::string line = SummaryLine(changed);
     EXPECT_EQ(line.substr(line.find("; ") + 2), named + " RGB565, direct");
     EXPECT_EQ(nlohmann::json::parse(SummaryJson(changed)).value("screen", ""), named);
