@@ -134,16 +134,16 @@ struct Seen {
 
 // The output (in device pixels) against the program's frame, which fills
 // it: each frame pixel is looked at in the middle of the output pixels it
-// covers. A compositor converts and filters the frame its own way (GL, or
-// pixman), so a channel may be a few levels off; a scaling filter blends
-// neighbours at the edges of the text, so at scale 2 a few pixels may be
-// further off (`allowed`).
-Seen CompareFilling(const testing_support::Screenshot& shot, const std::vector<BYTE>& em) {
+// covers. A compositor converts the frame its own way (GL, or pixman), so a
+// channel may be a few levels off. At scale 1 each pixel is the frame's own;
+// scaled, the compositor's filter (nearest or linear) may blend a pixel with
+// its neighbours, so there each channel lies between the lowest and highest
+// of the frame pixels around it.
+Seen CompareFilling(const testing_support::Screenshot& shot, int scale, const std::vector<BYTE>& em) {
     Seen seen;
     const int w = static_cast<int>(shot.width), h = static_cast<int>(shot.height);
-    auto at = [&](int x, int y) { return shot.Raw((2 * x + 1) * w / (2 * kFrameW), (2 * y + 1) * h / (2 * kFrameH)); };
     auto rgb = [&](int x, int y) {
-        const uint32_t p = at(x, y);
+        const uint32_t p = shot.Raw((2 * x + 1) * w / (2 * kFrameW), (2 * y + 1) * h / (2 * kFrameH));
         return testing_support::PixelToRgb(p, shot.redMask, shot.greenMask, shot.blueMask);
     };
     auto white = [&](int x, int y) {
@@ -153,15 +153,28 @@ Seen CompareFilling(const testing_support::Screenshot& shot, const std::vector<B
     seen.number = e2e::ReadNumber(white, em);
     if (seen.number.empty()) return seen;
     const std::vector<WORD> frame = e2e::ExpectedFrame(kPicture, em, true, std::stol(seen.number));
+    constexpr int kLevels = 8;
+    const int reach = scale == 1 ? 0 : 1;
     seen.wrong = 0;
     for (int y = 0; y < kFrameH; ++y) {
         for (int x = 0; x < kFrameW; ++x) {
-            const uint32_t got = rgb(x, y), want = Rgb(frame[size_t(y) * kFrameW + x]);
+            const uint32_t got = rgb(x, y);
             bool close = true;
-            for (int shift : {0, 8, 16}) close = close && std::abs(Channel(got, shift) - Channel(want, shift)) <= 8;
+            for (int shift : {0, 8, 16}) {
+                int low = 255, high = 0;
+                for (int fy = std::max(0, y - reach); fy <= std::min(kFrameH - 1, y + reach); ++fy)
+                    for (int fx = std::max(0, x - reach); fx <= std::min(kFrameW - 1, x + reach); ++fx) {
+                        const int c = Channel(Rgb(frame[size_t(fy) * kFrameW + fx]), shift);
+                        low = std::min(low, c);
+                        high = std::max(high, c);
+                    }
+                const int c = Channel(got, shift);
+                close = close && c >= low - kLevels && c <= high + kLevels;
+            }
             if (!close && seen.wrong++ == 0) {
                 char text[120];
-                std::snprintf(text, sizeof text, "frame pixel (%d, %d): %06x, not %06x", x, y, got, want);
+                std::snprintf(text, sizeof text, "frame pixel (%d, %d): %06x, not %06x", x, y, got,
+                              Rgb(frame[size_t(y) * kFrameW + x]));
                 seen.firstWrong = text;
             }
         }
@@ -218,6 +231,10 @@ protected:
                    if (desktop.CanTellFullScreen() && desktop.FullScreen(program.pid()) != std::optional<bool>(true))
                        return false;
                    if (!desktop.CanScreenshot()) return true;
+                   // Where there is a pointer, it comes over the window,
+                   // which hides it there (else the compositor draws its own
+                   // where it last knew it).
+                   desktop.MovePointer();
                    testing_support::Screenshot shot;
                    if (!desktop.Screenshot(&shot)) return false;
                    if (desktop.which() == Compositor::Cage) {
@@ -226,13 +243,9 @@ protected:
                            e2e::CompareScaled(shot, e2e::Rect{0, 0, int(shot.width), int(shot.height)}, em_);
                        *seen = Seen{c.number, c.wrong, c.firstWrong};
                    } else {
-                       *seen = CompareFilling(shot, em_);
+                       *seen = CompareFilling(shot, scale, em_);
                    }
-                   // Scaled by a filter, a few of the frame's pixels blend with
-                   // their neighbours (the text's edges: under 2%).
-                   const int allowed = scale == 1 ? 0 : kFrameW * kFrameH / 50;
-                   return !seen->number.empty() && std::stol(seen->number) > 1 && seen->wrong >= 0 &&
-                          seen->wrong <= allowed;
+                   return !seen->number.empty() && std::stol(seen->number) > 1 && seen->wrong == 0;
                }) &&
                program.Running();
     }

@@ -320,6 +320,14 @@ bool CompositorServer::Type(const std::string& key) const {
     return RunCommand({"xdotool", "key", key}, {"DISPLAY=" + x_->display()}, kHangGuardMs) == 0;
 }
 
+bool CompositorServer::MovePointer() const {
+    if (!Nested()) return false;
+    // Back and forth by a pixel around the middle: a motion every time.
+    static int step = 0;
+    const std::string x = std::to_string(160 + (++step & 1)), y = "120";
+    return RunCommand({"xdotool", "mousemove", x, y}, {"DISPLAY=" + x_->display()}, kHangGuardMs) == 0;
+}
+
 int CompositorServer::Bus(const std::vector<std::string>& arguments, std::string* output) const {
     std::string address = ReadText(runtime_->Join("bus"));
     while (!address.empty() && address.back() == '\n') address.pop_back();

@@ -76,6 +76,10 @@ public:
     // One key pressed and released, named as xdotool and wtype name keys
     // ("a", "Escape"), as a user at this desktop types it.
     bool Type(const std::string& key) const;
+    // The pointer moved over the output (nested compositors: on their
+    // Xvfb), as a hand on the mouse does: the window under it learns that
+    // the pointer entered. False where the desktop has no pointer to move.
+    bool MovePointer() const;
     // Whether the window of process `pid` is full screen, as the compositor
     // says (sway's tree, a KWin script); empty while it knows no such window.
     std::optional<bool> FullScreen(pid_t pid) const;
