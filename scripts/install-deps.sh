@@ -14,6 +14,7 @@ packages=(
     lintian appstream python3-debian
     gnuplot-nox jq
     libwayland-dev wayland-protocols sway grim wtype xwayland
+    mutter kwin-wayland weston cage dbus
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -38,7 +38,7 @@ uint32_t PixelToRgb(uint32_t pixel, uint32_t redMask, uint32_t greenMask, uint32
     return ChannelOf(pixel, redMask) << 16 | ChannelOf(pixel, greenMask) << 8 | ChannelOf(pixel, blueMask);
 }
 
-bool Screenshot::Take(const std::string& display) {
+bool Screenshot::Take(const std::string& display, const std::string& window) {
     failure_.clear();
     if (!ProgramExists("xwd")) {
         failure_ = "xwd is not installed (Debian package x11-apps)";
@@ -50,7 +50,9 @@ bool Screenshot::Take(const std::string& display) {
     // with an X error. Another try sees the tree as it is then.
     int status = -1;
     for (int attempt = 0; attempt < kXwdAttempts && status != 0; ++attempt)
-        status = RunCommand({"xwd", "-root", "-silent"}, {"DISPLAY=" + display}, kHangGuardMs, &data_);
+        status = RunCommand(window.empty() ? std::vector<std::string>{"xwd", "-root", "-silent"}
+                                           : std::vector<std::string>{"xwd", "-id", window, "-silent"},
+                            {"DISPLAY=" + display}, kHangGuardMs, &data_);
     if (status != 0) {
         failure_ = "xwd failed on " + display;
         return false;

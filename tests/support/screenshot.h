@@ -16,9 +16,10 @@ uint32_t PixelToRgb(uint32_t pixel, uint32_t redMask, uint32_t greenMask, uint32
 
 class Screenshot {
 public:
-    // Takes it on the X display (":N"); false with failure() set when xwd is
+    // Takes it on the X display (":N"), of the whole screen or of one window
+    // (its id, as xwd -id takes it); false with failure() set when xwd is
     // missing, failed, or wrote something that is not a whole picture.
-    bool Take(const std::string& display);
+    bool Take(const std::string& display, const std::string& window = "");
     // Takes a Wayland compositor's output with grim (PPM: 0xRRGGBB values),
     // the client environment (XDG_RUNTIME_DIR, WAYLAND_DISPLAY) given.
     bool TakeWayland(const std::vector<std::string>& clientEnv);

@@ -1,0 +1,104 @@
+# Sourced by scripts that need one of the Wayland desktops headless: sway,
+# mutter, KWin, cage (weston's headless back end has no seat, so the program
+# refuses it). Each runs with its own runtime folder (0700); run as root, it
+# runs as `nobody`, and so must its clients (COMPOSITOR_AS is the command
+# prefix for that, empty otherwise; their programs must lie where that user
+# may read them). As in tests/support/compositor_server.cpp: KWin's file
+# capability is left behind by a copy bound over its path in a mount
+# namespace of its own, and cage (which always starts XWayland) gets its own
+# mount and network namespaces with a private /tmp.
+#   start_compositor kwin 1024x768   # sets COMPOSITOR_PID, COMPOSITOR_RUNTIME, COMPOSITOR_AS, COMPOSITOR_SOCKET
+#   compositor_env                   # the client environment, for env(1)
+#   stop_compositor
+
+start_compositor() {
+    local name=$1 mode=$2 waited=0 wrap=() command=()
+    local w=${mode%x*} h=${mode#*x}
+    COMPOSITOR_RUNTIME=$(mktemp -d /tmp/quorvel-compositor-XXXXXX)
+    COMPOSITOR_PRIVATE_TMP=""
+    COMPOSITOR_AS=()
+    COMPOSITOR_SOCKET=wayland-1
+    if [ "$(id -u)" -eq 0 ]; then
+        COMPOSITOR_AS=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+        chown nobody:nogroup "$COMPOSITOR_RUNTIME"
+    fi
+    chmod 700 "$COMPOSITOR_RUNTIME"
+    case $name in
+    sway)
+        printf 'output HEADLESS-1 mode %s\ndefault_border none\nxwayland disable\n' "$mode" >"$COMPOSITOR_RUNTIME/sway.conf"
+        chmod 644 "$COMPOSITOR_RUNTIME/sway.conf"
+        command=(sway -c "$COMPOSITOR_RUNTIME/sway.conf")
+        ;;
+    mutter)
+        command=(dbus-run-session -- mutter --headless --wayland --no-x11 --virtual-monitor "$mode"
+            --wayland-display wayland-1)
+        ;;
+    kwin)
+        if [ "$(id -u)" -eq 0 ]; then
+            cp /usr/bin/kwin_wayland "$COMPOSITOR_RUNTIME/kwin_wayland"
+            wrap=(unshare -m sh -c 'mount --bind "$0" /usr/bin/kwin_wayland && exec "$@"' "$COMPOSITOR_RUNTIME/kwin_wayland")
+        fi
+        command=(dbus-run-session -- kwin_wayland --virtual --width "$w" --height "$h" --socket wayland-1 --no-lockscreen)
+        ;;
+    cage)
+        # Its headless output is always 1280x720.
+        COMPOSITOR_SOCKET=wayland-0
+        if [ "$(id -u)" -eq 0 ]; then
+            COMPOSITOR_PRIVATE_TMP=$(mktemp -d /tmp/quorvel-cage-tmp-XXXXXX)
+            chmod 1777 "$COMPOSITOR_PRIVATE_TMP"
+            mkdir -m 1777 "$COMPOSITOR_PRIVATE_TMP/.X11-unix"
+            mkdir -p "$COMPOSITOR_PRIVATE_TMP${COMPOSITOR_RUNTIME#/tmp}"
+            wrap=(unshare -mn sh -c 'mount --bind "$0" "$1" && mount --rbind "$2" /tmp && shift 2 && exec "$@"'
+                "$COMPOSITOR_RUNTIME" "$COMPOSITOR_PRIVATE_TMP${COMPOSITOR_RUNTIME#/tmp}" "$COMPOSITOR_PRIVATE_TMP")
+        fi
+        command=(cage -- sleep infinity)
+        ;;
+    *)
+        echo "compositor: $name is none of sway, mutter, kwin, cage" >&2
+        return 1
+        ;;
+    esac
+    command -v "${command[0]}" >/dev/null || { echo "compositor: ${command[0]} is not installed" >&2; return 1; }
+    setsid "${wrap[@]}" "${COMPOSITOR_AS[@]}" env -i PATH=/usr/bin:/bin HOME="$COMPOSITOR_RUNTIME" \
+        XDG_RUNTIME_DIR="$COMPOSITOR_RUNTIME" WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+        "${command[@]}" >"${COMPOSITOR_LOG:-/dev/null}" 2>&1 &
+    COMPOSITOR_PID=$!
+    # A generous bound that only guards against a hang.
+    until [ -S "$COMPOSITOR_RUNTIME/$COMPOSITOR_SOCKET" ]; do
+        if ! kill -0 "$COMPOSITOR_PID" 2>/dev/null || ((waited >= 300)); then
+            echo "compositor: $name did not come up (output $mode)" >&2
+            stop_compositor
+            return 1
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+}
+
+compositor_env() {
+    echo "XDG_RUNTIME_DIR=$COMPOSITOR_RUNTIME WAYLAND_DISPLAY=$COMPOSITOR_SOCKET HOME=$COMPOSITOR_RUNTIME"
+}
+
+# CPU time (user + system, clock ticks) of the compositor and everything in
+# its session (the bus, XWayland).
+compositor_ticks() {
+    local total=0 pid
+    for pid in $(pgrep -s "$COMPOSITOR_PID"); do
+        read -r -a stat <"/proc/$pid/stat" 2>/dev/null || continue
+        total=$((total + stat[13] + stat[14]))
+    done
+    echo "$total"
+}
+
+stop_compositor() {
+    if [ -n "${COMPOSITOR_PID:-}" ]; then
+        # Its whole session: the bus and XWayland go with it.
+        kill -- -"$COMPOSITOR_PID" 2>/dev/null || true
+        wait "$COMPOSITOR_PID" 2>/dev/null || true
+        COMPOSITOR_PID=""
+    fi
+    [ -n "${COMPOSITOR_RUNTIME:-}" ] && rm -rf "$COMPOSITOR_RUNTIME"
+    [ -n "${COMPOSITOR_PRIVATE_TMP:-}" ] && rm -rf "$COMPOSITOR_PRIVATE_TMP"
+    COMPOSITOR_RUNTIME=""
+    COMPOSITOR_PRIVATE_TMP=""
+}
