@@ -91,7 +91,7 @@ public:
     }
 
     const platform::Canvas* ScaledCanvas() const override { return script_.scaled ? &canvas_ : nullptr; }
-    bool PlaceFrame(const present::FrameRect& rect) override {
+    bool PlaceFrame(const scaler::FrameRect& rect) override {
         if (!script_.places) {
             Break("no memory for the frame's rectangle");
             return false;

@@ -42,7 +42,7 @@ struct Script {
     bool lastNamed = false;
     // The canvas of the last one made: where the frame was placed, and its
     // two buffers in turn (kUnwritten until written).
-    present::FrameRect placed;
+    scaler::FrameRect placed;
     std::vector<uint16_t> canvas[2];
     int nextCanvas = 0;
 };

@@ -9,7 +9,7 @@
 
 namespace {
 
-using present::OutputFormat;
+using scaler::OutputFormat;
 
 struct FormatCase {
     Uint32 sdl;
