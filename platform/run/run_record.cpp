@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/simd_level.h"
 #include "platform/win32_api.h"
 
 namespace {
@@ -150,6 +151,7 @@ std::optional<Summary> Finish(const char* version) {
         summary.cpuMsPerFrame = (cpuEndMs - g_record.cpuStartMs) / static_cast<double>(g_record.counts.frames);
     summary.screen = g_record.screen;
     summary.screen.presenter = g_record.presenter;
+    summary.simd = platform::SimdLevelName(platform::BestSimdLevel());
     summary.version = version;
     return summary;
 }

@@ -28,6 +28,7 @@ struct Summary {
     FrameRates rates;
     std::optional<double> cpuMsPerFrame; // process CPU time (user + system); none without frames
     ScreenShown screen;
+    std::string simd = "plain"; // the pixel loops' instruction level (platform::SimdLevelName)
     std::string version;
 };
 
@@ -36,7 +37,7 @@ struct Summary {
 std::string SummaryLine(const Summary& summary);
 // The same as one JSON object: frames, seconds, fps_mean, fps_min,
 // fps_median, fps_max, per_second, cpu_ms_per_frame, screen, layout,
-// presenter, version. A figure the run is too short for is null;
+// presenter, simd, version. A figure the run is too short for is null;
 // per_second lists the frames of each whole second, the warm-up second
 // first (empty before a whole second).
 std::string SummaryJson(const Summary& summary);
