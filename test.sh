@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite: the Release build with the
-# tests and a short smoke run of each benchmark, a short bounded run of each
-# fuzz target, then the sanitizer build of the same tests (AddressSanitizer +
-# UBSan). Installs what it needs on Debian 12. Each build has its own folder
-# and preset (CMakePresets.json): `cmake --preset X`, `cmake --build --preset
-# X`, `ctest --preset X` repeat any step by hand.
+# Checks the C++ files' layout, then builds everything and runs the whole
+# test suite: the Release build with the tests and a short smoke run of each
+# benchmark, a short bounded run of each fuzz target, then the sanitizer
+# build of the same tests (AddressSanitizer + UBSan). Installs what it needs
+# on Debian 12. Each build has its own folder and preset (CMakePresets.json):
+# `cmake --preset X`, `cmake --build --preset X`, `ctest --preset X` repeat
+# any step by hand.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 jobs=$(nproc)
+
+# The C++ files' layout, before anything is built: a file that .clang-format
+# would change fails the run at once, with the command that fixes it.
+scripts/check-format.sh
 
 # The test presets set what the runs need: every X server and X tool the
 # tests use must be there (QUORVEL_REQUIRE_X=1: a test that cannot have one

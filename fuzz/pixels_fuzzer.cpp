@@ -1,8 +1,8 @@
 // FillAlphaRect and BlitRect with any rectangle inside their contract.
 //
 // Fill: any position, size, colour and skip value on a buffer of 480 rows at
-// any even pitch from 1280 bytes, in both layouts, through every row loop the
-// processor runs. Every pixel must come out as the per-channel rule says
+// any even pitch from 1280 bytes and any even address, in both layouts,
+// through every instruction level the processor runs. Every pixel must come out as the per-channel rule says
 // inside the clipped rectangle and unchanged everywhere else, including the
 // spare bytes at the end of each row and the guard bands around the buffer.
 //
@@ -27,6 +27,7 @@
 #include "pixels/fill_variants.h"
 #include "pixels/pixel_format.h"
 #include "platform/scaler/frame_scaler.h"
+#include "tests/pixels/blend_reference.h"
 
 namespace {
 
@@ -49,26 +50,9 @@ void MakeBuffer(std::vector<BYTE>& buffer, size_t bytes, uint32_t seed) {
 
 std::vector<BYTE> g_before, g_expected, g_buffer, g_source, g_sourceCopy;
 
-void Channels(WORD p, bool rgb565, unsigned* r, unsigned* g, unsigned* b) {
-    *r = rgb565 ? p >> 11 : (p >> 10) & 31;
-    *g = rgb565 ? (p >> 5) & 63 : (p >> 5) & 31;
-    *b = p & 31;
-}
-
-// The fill's rule on one pixel: each channel floor((c*a + d*(31-a)) / 32).
-WORD Blend(WORD d, WORD c, unsigned a, bool rgb565, bool skip) {
-    if (skip && d == 0) return 0;
-    unsigned dr, dg, db, cr, cg, cb;
-    Channels(d, rgb565, &dr, &dg, &db);
-    Channels(c, rgb565, &cr, &cg, &cb);
-    const unsigned r = (cr * a + dr * (31 - a)) / 32, g = (cg * a + dg * (31 - a)) / 32,
-                   b = (cb * a + db * (31 - a)) / 32;
-    return static_cast<WORD>(rgb565 ? r << 11 | g << 5 | b : r << 10 | g << 5 | b);
-}
-
-WORD PixelAt(const std::vector<BYTE>& buffer, size_t offset) {
+WORD PixelAt(const std::vector<BYTE>& buffer, size_t at) {
     WORD p;
-    std::memcpy(&p, &buffer[kGuardBytes + offset], 2);
+    std::memcpy(&p, &buffer[at], 2);
     return p;
 }
 
@@ -85,6 +69,9 @@ void FuzzFill(FuzzedDataProvider& in) {
     const DWORD color = in.ConsumeIntegral<uint32_t>();
     const DWORD skip = in.ConsumeIntegral<uint32_t>();
     const uint32_t seed = in.ConsumeIntegral<uint32_t>();
+    // The buffer at any even address (within the guard band): the wide
+    // loops meet every alignment of a row's start.
+    const size_t origin = kGuardBytes - 2 * in.ConsumeIntegralInRange<size_t>(0, 31);
 
     // The clipped rectangle, worked out in 64 bits.
     const long long left = std::max<long long>(x, 0), top = std::max<long long>(y, 0);
@@ -101,15 +88,15 @@ void FuzzFill(FuzzedDataProvider& in) {
     for (long long row = top; row < bottom; ++row)
         for (long long col = left; col < right; ++col) {
             const size_t at = static_cast<size_t>(row * pitch + 2 * col);
-            const WORD p = Blend(PixelAt(before, at), ink, alpha, rgb565, (skip & 0xFF) != 0);
-            std::memcpy(&expected[kGuardBytes + at], &p, 2);
+            const WORD p = blend_ref::Blend(PixelAt(before, origin + at), ink, alpha, rgb565, (skip & 0xFF) != 0);
+            std::memcpy(&expected[origin + at], &p, 2);
         }
 
     for (FillVariant variant : platform::ALL_SIMD_LEVELS) {
         if (!SelectFillVariant(variant)) continue;
         std::vector<BYTE>& buffer = g_buffer;
         buffer = before;
-        FillAlphaRect(reinterpret_cast<WORD*>(buffer.data() + kGuardBytes), pitch, width, height, x, y, color, skip);
+        FillAlphaRect(reinterpret_cast<WORD*>(buffer.data() + origin), pitch, width, height, x, y, color, skip);
         if (buffer != expected) std::abort();
     }
 }

@@ -1,10 +1,10 @@
 // AVX2 row loop: the pair rule as it stands, on eight pairs per 256-bit
 // register. The colour's products are constant per call, so each word costs
 // two multiplications, two additions and a few masks and shifts.
-#include "pixels/fill_simd.h"
 #include "pixels/fill_variants.h"
 
 #if QUORVEL_X86_SIMD
+#include <immintrin.h>
 
 namespace {
 
@@ -24,7 +24,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Blend(__m256i d, c
 
 } // namespace
 
-__attribute__((target("avx2"))) void FillRowsAvx2(const FillJob& job) {
+static __attribute__((target("avx2"))) void FillRowsAvx2(const FillJob& job) {
     Avx2Consts k;
     k.maskA = _mm256_set1_epi32(static_cast<int>(job.maskA));
     k.maskB = _mm256_set1_epi32(static_cast<int>(job.maskB));
@@ -60,8 +60,10 @@ __attribute__((target("avx2"))) void FillRowsAvx2(const FillJob& job) {
     }
 }
 
+const FillLoops kAvx2FillLoops = {FillRowsAvx2};
+
 #else
 
-void FillRowsAvx2(const FillJob& job) { FillRowsPair(job); }
+const FillLoops kAvx2FillLoops = {}; // nothing of its own: the narrower loops serve
 
 #endif

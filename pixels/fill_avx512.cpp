@@ -3,12 +3,12 @@
 // included: it sits in the low half of a word whose high half loads as 0,
 // and the low half of the pair rule depends on the low pixel alone. In skip
 // mode the store leaves out the pixels that were 0.
-#include "pixels/fill_simd.h"
 #include "pixels/fill_variants.h"
 
 #include <cstdint>
 
 #if QUORVEL_X86_SIMD
+#include <immintrin.h>
 
 // GCC 12 takes the "undefined" pass-through operand inside the shift
 // intrinsics for an uninitialised read.
@@ -36,7 +36,7 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i Blend(
 
 } // namespace
 
-__attribute__((target("avx512f,avx512bw"))) void FillRowsAvx512(const FillJob& job) {
+static __attribute__((target("avx512f,avx512bw"))) void FillRowsAvx512(const FillJob& job) {
     Avx512Consts k;
     k.maskA = _mm512_set1_epi32(static_cast<int>(job.maskA));
     k.notB = _mm512_set1_epi32(static_cast<int>(~job.maskB));
@@ -84,8 +84,10 @@ __attribute__((target("avx512f,avx512bw"))) void FillRowsAvx512(const FillJob& j
     }
 }
 
+const FillLoops kAvx512FillLoops = {FillRowsAvx512};
+
 #else
 
-void FillRowsAvx512(const FillJob& job) { FillRowsPair(job); }
+const FillLoops kAvx512FillLoops = {}; // nothing of its own: the narrower loops serve
 
 #endif

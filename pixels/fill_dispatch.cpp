@@ -1,43 +1,26 @@
-// Chooses the fill's row loop. The choice is made once at start-up (from
-// SetupPixelMasks); the plain pair loop serves until then and wherever no
-// wider loop runs.
-#include "pixels/fill_simd.h"
+// Chooses the fill's loops. The choice is made once at start-up (from
+// SetupPixelMasks); the plain pair loop serves until then.
 #include "pixels/fill_variants.h"
 #include "platform/simd_level.h"
 
 namespace {
 
-using RowLoop = void (*)(const FillJob&);
+const FillLoops* const kLevels[platform::kSimdLevels] = {&kPlainFillLoops, &kSse2FillLoops, &kAvx2FillLoops,
+                                                         &kAvx512FillLoops};
 
 FillVariant g_fillVariant = FillVariant::Plain;
-RowLoop g_pfnFillRows = FillRowsPair;
-
-RowLoop LoopOf(FillVariant variant) {
-    switch (variant) {
-    case FillVariant::Sse2:
-        return FillRowsSse2;
-    case FillVariant::Avx2:
-        return FillRowsAvx2;
-    case FillVariant::Avx512:
-        return FillRowsAvx512;
-    case FillVariant::Plain:
-        break;
-    }
-    return FillRowsPair;
-}
+FillLoops g_loops = kPlainFillLoops;
 
 } // namespace
 
-bool FillVariantSupported(FillVariant variant) {
-    return QUORVEL_X86_SIMD ? platform::SimdLevelRuns(variant) : variant == FillVariant::Plain;
-}
+bool FillVariantSupported(FillVariant variant) { return platform::SimdLevelRuns(variant); }
 
-FillVariant BestFillVariant() { return QUORVEL_X86_SIMD ? platform::BestSimdLevel() : FillVariant::Plain; }
+FillVariant BestFillVariant() { return platform::BestSimdLevel(); }
 
 bool SelectFillVariant(FillVariant variant) {
     if (!FillVariantSupported(variant)) return false;
     g_fillVariant = variant;
-    g_pfnFillRows = LoopOf(variant);
+    g_loops = platform::LoopsAt(variant, kLevels, &FillLoops::rows);
     return true;
 }
 
@@ -50,8 +33,8 @@ void RunFill(const FillJob& job) {
         FillJob run = job;
         run.width = job.width * job.height;
         run.height = 1;
-        g_pfnFillRows(run);
+        g_loops.rows(run);
         return;
     }
-    g_pfnFillRows(job);
+    g_loops.rows(job);
 }

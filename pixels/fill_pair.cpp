@@ -21,7 +21,13 @@ void FillRowPairs(BYTE* p, LONG pixels, const FillJob& job) {
     }
 }
 
+namespace {
+
 void FillRowsPair(const FillJob& job) {
     BYTE* row = job.first;
     for (LONG y = 0; y < job.height; ++y, row += job.pitch) FillRowPairs(row, job.width, job);
 }
+
+} // namespace
+
+const FillLoops kPlainFillLoops = {FillRowsPair};

@@ -4,12 +4,12 @@
 // which is exactly what the pair rule gives. Every intermediate stays below
 // 65536: green is blended in place (at most 63*31 << 5 = 62496), red after
 // moving it down to bit 0.
-#include "pixels/fill_simd.h"
 #include "pixels/fill_variants.h"
 
 #if QUORVEL_X86_SIMD
+#include <immintrin.h>
 
-__attribute__((target("sse2"))) void FillRowsSse2(const FillJob& job) {
+static __attribute__((target("sse2"))) void FillRowsSse2(const FillJob& job) {
     const int redShift = job.rgb565 ? 11 : 10;
     const int greenMask = job.rgb565 ? 0x07E0 : 0x03E0;
     const int redMask = job.rgb565 ? 0xF800 : 0x7C00;
@@ -46,8 +46,10 @@ __attribute__((target("sse2"))) void FillRowsSse2(const FillJob& job) {
     }
 }
 
+const FillLoops kSse2FillLoops = {FillRowsSse2};
+
 #else
 
-void FillRowsSse2(const FillJob& job) { FillRowsPair(job); }
+const FillLoops kSse2FillLoops = {}; // nothing of its own: the narrower loops serve
 
 #endif

@@ -49,15 +49,20 @@ void FillRowPairs(BYTE* p, LONG pixels, const FillJob& job);
 // platform::SimdLevelName): the pair loop is the plain level.
 using FillVariant = platform::SimdLevel;
 
-// The row loops themselves, each over the whole job.
-void FillRowsPair(const FillJob& job);
-void FillRowsSse2(const FillJob& job);
-void FillRowsAvx2(const FillJob& job);
-void FillRowsAvx512(const FillJob& job);
+// A level's loops, in the shape of platform::LoopsAt: empty where the level
+// has none of its own.
+struct FillLoops {
+    void (*rows)(const FillJob& job); // the whole job, row by row
+};
+extern const FillLoops kPlainFillLoops; // the pair loop
+extern const FillLoops kSse2FillLoops;
+extern const FillLoops kAvx2FillLoops;
+extern const FillLoops kAvx512FillLoops;
 
 // Whether this build has the variant and this processor can run it.
 bool FillVariantSupported(FillVariant variant);
-// The fastest supported variant.
+// The level the loops run at: the widest this processor runs, at most the one
+// QUORVEL_SIMD names (platform::BestSimdLevel).
 FillVariant BestFillVariant();
 // Makes FillAlphaRect use the variant; an unsupported one is refused (false).
 bool SelectFillVariant(FillVariant variant);

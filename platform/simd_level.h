@@ -1,14 +1,28 @@
 // The instruction levels that the pixel loops come in (the translucent fill
-// and the frame scaler), their names, and which of them this processor runs:
-// the one list and the one check that both use.
+// and the frame scaler), their names, which of them this processor runs, the
+// user's cap on them, and the one shape of dispatch both use.
 #pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+// Whether this build targets x86, where the wide levels exist: the one place
+// that asks. Elsewhere the wide levels bring no loops of their own and never
+// run.
+#if defined(__x86_64__) || defined(__i386__)
+#define QUORVEL_X86_SIMD 1
+#else
+#define QUORVEL_X86_SIMD 0
+#endif
 
 namespace platform {
 
 // From the narrowest to the widest; each of the fill and the scaler has one
-// set of loops per level.
+// table of loops per level.
 enum class SimdLevel { Plain, Sse2, Avx2, Avx512 };
 constexpr SimdLevel ALL_SIMD_LEVELS[] = {SimdLevel::Plain, SimdLevel::Sse2, SimdLevel::Avx2, SimdLevel::Avx512};
+constexpr int kSimdLevels = sizeof ALL_SIMD_LEVELS / sizeof ALL_SIMD_LEVELS[0];
 
 inline const char* SimdLevelName(SimdLevel level) {
     switch (level) {
@@ -28,7 +42,7 @@ inline const char* SimdLevelName(SimdLevel level) {
 // only, AVX-512 with its byte and word instructions).
 inline bool SimdLevelRuns(SimdLevel level) {
     if (level == SimdLevel::Plain) return true;
-#if defined(__x86_64__) || defined(__i386__)
+#if QUORVEL_X86_SIMD
     __builtin_cpu_init();
     switch (level) {
     case SimdLevel::Sse2:
@@ -44,15 +58,56 @@ inline bool SimdLevelRuns(SimdLevel level) {
     return false;
 }
 
-// The widest level this processor runs (found once).
+// The widest level this processor runs, at most `cap`.
+inline SimdLevel WidestRunning(SimdLevel cap) {
+    SimdLevel widest = SimdLevel::Plain;
+    for (SimdLevel level : ALL_SIMD_LEVELS)
+        if (level <= cap && SimdLevelRuns(level)) widest = level;
+    return widest;
+}
+
+// QUORVEL_SIMD's value read: the level it names (plain, sse2, avx2 or
+// avx512) into *cap and true; unset or empty leaves *cap alone and is true;
+// anything else is false.
+inline bool ReadSimdCap(const char* value, SimdLevel* cap) {
+    if (!value || !*value) return true;
+    for (SimdLevel level : ALL_SIMD_LEVELS)
+        if (std::strcmp(value, SimdLevelName(level)) == 0) {
+            *cap = level;
+            return true;
+        }
+    return false;
+}
+
+// The level the loops run at, found once: the widest this processor runs, at
+// most the one QUORVEL_SIMD names (a cap for a user who suspects a wide loop,
+// not a demand: a level the processor lacks gives the widest it has). A
+// value that names no level is said on stderr, once, and ignored.
 inline SimdLevel BestSimdLevel() {
     static const SimdLevel best = [] {
-        SimdLevel widest = SimdLevel::Plain;
-        for (SimdLevel level : ALL_SIMD_LEVELS)
-            if (SimdLevelRuns(level)) widest = level;
-        return widest;
+        SimdLevel cap = SimdLevel::Avx512;
+        const char* value = std::getenv("QUORVEL_SIMD");
+        if (!ReadSimdCap(value, &cap))
+            std::fprintf(stderr, "quorvel: QUORVEL_SIMD=%s names no level (plain, sse2, avx2, avx512): ignored\n",
+                         value);
+        return WidestRunning(cap);
     }();
     return best;
+}
+
+// The one shape of dispatch: a level's table of loops names only the loops
+// that level speeds up (the others empty), and the plain level's names every
+// one. The loops run at `level` are, each, the widest up to `level` that
+// names it. `loops` lists the table's members, each a function pointer or
+// anything else that tests false when empty.
+template <class Table, class... Loop>
+Table LoopsAt(SimdLevel level, const Table* const (&perLevel)[kSimdLevels], Loop Table::*... loops) {
+    Table chosen = *perLevel[0];
+    for (int i = 1; i <= static_cast<int>(level); ++i) {
+        const Table& own = *perLevel[i];
+        ((own.*loops ? void(chosen.*loops = own.*loops) : void()), ...);
+    }
+    return chosen;
 }
 
 } // namespace platform

@@ -6,7 +6,7 @@ packages=(
     build-essential cmake pkg-config
     libsdl2-dev libx11-dev libxext-dev libxrandr-dev libfreetype-dev libpixman-1-dev
     googletest libgtest-dev libbenchmark-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     xvfb x11-apps x11-utils x11-xserver-utils xdotool openbox xserver-xorg-video-dummy
     xfonts-base fonts-arphic-uming
     libpng-dev desktop-file-utils dpkg-dev file man-db

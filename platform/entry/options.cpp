@@ -118,7 +118,10 @@ const char* Usage() {
            "               most 604800: a week)\n"
            "  --json       print the summary as one JSON object instead of the line\n"
            "  -h, --help   print this help and exit\n"
-           "  --version    print the version and exit\n";
+           "  --version    print the version and exit\n"
+           "Environment:\n"
+           "  QUORVEL_SIMD=plain|sse2|avx2|avx512  the widest instruction level the pixel\n"
+           "               loops may use (the summary's JSON names the level used)\n";
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/simd_level.h"
 #include "platform/win32_api.h"
 
 namespace {
@@ -163,6 +164,7 @@ std::optional<Summary> Finish(const char* version) {
     if (g_record.refreshHz > 0) summary.refreshHz = g_record.refreshHz;
     summary.screen = g_record.screen;
     summary.screen.presenter = g_record.presenter;
+    summary.simd = platform::SimdLevelName(platform::BestSimdLevel());
     summary.version = version;
     return summary;
 }

@@ -93,6 +93,7 @@ std::string SummaryJson(const Summary& summary) {
     json["screen"] = ScreenName(summary.screen);
     json["layout"] = LayoutName(summary.screen);
     json["presenter"] = summary.screen.presenter;
+    json["simd"] = summary.simd;
     json["version"] = summary.version;
     return json.dump();
 }

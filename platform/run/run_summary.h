@@ -34,6 +34,7 @@ struct Summary {
     std::optional<uint64_t> framesPresented; // none where the window system never said
     std::optional<double> refreshHz;
     ScreenShown screen;
+    std::string simd = "plain"; // the pixel loops' instruction level (platform::SimdLevelName)
     std::string version;
 };
 
@@ -45,7 +46,7 @@ struct Summary {
 std::string SummaryLine(const Summary& summary);
 // The same as one JSON object: frames, seconds, fps_mean, fps_min,
 // fps_median, fps_max, per_second, frames_presented, presented_fps,
-// refresh_hz, cpu_ms_per_frame, screen, layout, presenter, version. A figure
+// refresh_hz, cpu_ms_per_frame, screen, layout, presenter, simd, version. A figure
 // the run is too short for, or the window system never said, is null;
 // per_second lists the frames of each whole second, the warm-up second
 // first (empty before a whole second).

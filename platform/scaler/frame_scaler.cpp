@@ -91,11 +91,12 @@ bool FrameScaler::Configure(int frameWidth, int frameHeight, bool frameRgb565, i
     columns_ = MapAxis(frameWidth, rect_.width);
     rows_ = MapAxis(frameHeight, rect_.height);
     sameWidth_ = rect_.width == frameWidth;
-    repeatingColumns_ =
-        ColumnsRepeat(columns_.index.data(), columns_.weight.data(), rect_.width, kernels_->repeatLanes);
-    resample_ = repeatingColumns_ ? kernels_->resampleRepeating : kernels_->resample;
-    const bool grouped = !repeatingColumns_ && kernels_->resampleGroups && rect_.width != frameWidth;
-    groups_ = std::vector<ColumnGroups>(grouped ? static_cast<size_t>(kernels_->repeatLanes) + 1 : 0);
+    const ScaleKernels::RegisterColumns& wide = kernels_->registerColumns;
+    const bool repeating =
+        wide && ColumnsRepeat(columns_.index.data(), columns_.weight.data(), rect_.width, wide.lanes);
+    resample_ = repeating ? wide.repeating : kernels_->resample;
+    const bool grouped = wide && !repeating && rect_.width != frameWidth;
+    groups_ = std::vector<ColumnGroups>(grouped ? static_cast<size_t>(wide.lanes) + 1 : 0);
     usable_.assign(groups_.size(), 0);
     expanded_.assign(static_cast<size_t>(frameWidth) + 1 + kResampleSlack, 0);
     for (Slot& slot : slots_) {
@@ -139,7 +140,7 @@ void FrameScaler::WriteBars(void* window, int windowPitch) const {
 
 const ColumnGroups* FrameScaler::GroupsFor(const uint32_t* out) {
     if (groups_.empty()) return nullptr;
-    const int lanes = kernels_->repeatLanes, n = rect_.width;
+    const int lanes = kernels_->registerColumns.lanes, n = rect_.width;
     // Where the wide loops' aligned stores start on this row.
     int start = PixelsBeforeAlignment(out, static_cast<unsigned>(lanes) * 4, n);
     if (start == 0) start = lanes;
@@ -161,8 +162,8 @@ void FrameScaler::ConvertRow(int frameRow, uint32_t* out, std::ptrdiff_t askAhea
     kernels_->expand(src, expanded_.data(), frameWidth_, expansion_);
     expanded_[static_cast<size_t>(frameWidth_)] = expanded_[static_cast<size_t>(frameWidth_) - 1];
     if (const ColumnGroups* groups = GroupsFor(out))
-        kernels_->resampleGroups(expanded_.data(), *groups, columns_.index.data(), columns_.weight.data(), out,
-                                 rect_.width, askAhead);
+        kernels_->registerColumns.grouped(expanded_.data(), *groups, columns_.index.data(), columns_.weight.data(), out,
+                                          rect_.width, askAhead);
     else
         resample_(expanded_.data(), columns_.index.data(), columns_.weight.data(), out, rect_.width, askAhead);
 }

@@ -59,9 +59,6 @@ public:
     bool Configure(int frameWidth, int frameHeight, bool frameRgb565, int windowWidth, int windowHeight,
                    const OutputFormat& format);
     const FrameRect& Rect() const { return rect_; }
-    // Whether the columns repeat so that the level's repeating resample
-    // serves them (see ScaleKernels::resampleRepeating).
-    bool RepeatingColumns() const { return repeatingColumns_; }
     // Blackens everything outside the frame's rectangle.
     void WriteBars(void* window, int windowPitch) const;
     // Writes the frame's rectangle.
@@ -87,9 +84,8 @@ private:
     Expansion expansion_{};
     AxisMap columns_, rows_;
     bool sameWidth_ = false;
-    bool repeatingColumns_ = false; // the columns go to resampleRepeating
     void (*resample_)(const uint32_t*, const int32_t*, const uint32_t*, uint32_t*, int, std::ptrdiff_t) = nullptr;
-    // Columns that do not repeat, laid out for the level's resampleGroups:
+    // Columns that do not repeat, laid out for the level's grouped resample:
     // one layout per first aligned pixel of the rows written (a window's
     // rows share one where its pitch is a multiple of the register), made
     // the first time a row of that alignment comes; `usable` tells, per

@@ -1,6 +1,6 @@
-// The inner loops of the frame scaler, one set per instruction level. Every
-// set gives exactly the pixels of the plain one; the scaler picks the widest
-// set the processor runs, once.
+// The inner loops of the frame scaler, one set per instruction level, each
+// with only the loops it speeds up. Every loop gives exactly the pixels of
+// the plain one; the scaler takes the level's kernels once.
 //
 // Pixels between the steps are 32-bit words with one 8-bit channel per byte
 // (the window's own order for 32-bit windows, 0x00RRGGBB for 16-bit ones).
@@ -56,23 +56,28 @@ struct ScaleKernels {
     // must follow before the other side reads.
     void (*streamRow)(const uint32_t* src, uint32_t* dst, int n);
     void (*streamBlendRows)(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n);
-    // resample for columns that repeat every repeatLanes window pixels
-    // (index[i + repeatLanes] = index[i] + index[repeatLanes] - index[0],
-    // the same weight), any repeatLanes of them with their right neighbours
-    // within repeatLanes frame pixels: the x1.6 of 8:5 and the whole scales
-    // x2 and x4, for instance (ColumnsRepeat tells). Same pixels as
-    // resample; the wide sets keep one register of shuffles and weights for
-    // the row.
-    void (*resampleRepeating)(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n,
-                              std::ptrdiff_t askAhead);
-    int repeatLanes; // the register's width in pixels; 0 where resampleRepeating is resample
-    // resample from the columns laid out per register (see ColumnGroups),
-    // for dst at the alignment the groups were built for; nullptr where the
-    // level has no such loop. It asks for the row ahead before it writes,
-    // not with each store: its loads are busy with the layout already, and
-    // asking with every store slowed it (1280x800).
-    void (*resampleGroups)(const uint32_t* row, const struct ColumnGroups& groups, const int32_t* index,
-                           const uint32_t* weight, uint32_t* dst, int n, std::ptrdiff_t askAhead);
+    // The loops that work a register's width of window pixels at once, with
+    // that width: a level names both or neither (empty: the columns go to
+    // resample).
+    struct RegisterColumns {
+        int lanes = 0; // the register's width in pixels
+        // resample for columns that repeat every `lanes` window pixels
+        // (index[i + lanes] = index[i] + index[lanes] - index[0], the same
+        // weight), any `lanes` of them with their right neighbours within
+        // `lanes` frame pixels: the x1.6 of 8:5 and the whole scales x2 and
+        // x4, for instance (ColumnsRepeat tells). Same pixels as resample;
+        // one register of shuffles and weights serves the row.
+        void (*repeating)(const uint32_t* row, const int32_t* index, const uint32_t* weight, uint32_t* dst, int n,
+                          std::ptrdiff_t askAhead) = nullptr;
+        // resample from the columns laid out per register (see
+        // ColumnGroups), for dst at the alignment the groups were built for.
+        // It asks for the row ahead before it writes, not with each store:
+        // its loads are busy with the layout already, and asking with every
+        // store slowed it (1280x800).
+        void (*grouped)(const uint32_t* row, const struct ColumnGroups& groups, const int32_t* index,
+                        const uint32_t* weight, uint32_t* dst, int n, std::ptrdiff_t askAhead) = nullptr;
+        explicit operator bool() const { return lanes != 0; }
+    } registerColumns;
 };
 
 // The columns of a resample laid out for the wide loops, for one register
@@ -108,7 +113,7 @@ private:
 };
 
 // Whether columns of the map (its index and weight) may go to
-// resampleRepeating with that many lanes.
+// RegisterColumns::repeating with that many lanes.
 bool ColumnsRepeat(const int32_t* index, const uint32_t* weight, int n, int lanes);
 
 // Asks for the line at p to be owned for writing: PREFETCHW on x86 (a no-op
@@ -116,7 +121,7 @@ bool ColumnsRepeat(const int32_t* index, const uint32_t* weight, int n, int lane
 // its processor's cache; a store there waits until the line comes back, and
 // asking early lets that happen while other work goes on.
 inline void AskToWriteLine(const void* p) {
-#if defined(__x86_64__) || defined(__i386__)
+#if QUORVEL_X86_SIMD
     asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(p)));
 #else
     __builtin_prefetch(p, 1, 3);
@@ -149,10 +154,13 @@ inline int PixelsBeforeAlignment(const uint32_t* dst, unsigned alignment, int n)
 // by platform::SimdLevelName).
 using ScaleLevel = platform::SimdLevel;
 
-// The level's kernels, or nullptr where this build or processor lacks it.
+// The kernels run at the level (each the widest up to the level that has
+// one, as platform::LoopsAt chooses), or nullptr where this processor does
+// not run the level.
 const ScaleKernels* KernelsFor(ScaleLevel level);
 
-// The sets themselves (the dispatch hands them out).
+// Each level's own kernels, empty where the level has none of its own; the
+// plain set has every one but the register-wide columns.
 extern const ScaleKernels kPlainKernels;
 extern const ScaleKernels kSse2Kernels;
 extern const ScaleKernels kAvx2Kernels;

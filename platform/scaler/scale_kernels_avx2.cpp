@@ -3,7 +3,7 @@
 // the same byte-lane blend as the SSE2 set. Row ends go to the plain kernels.
 #include "platform/scaler/scale_kernels.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#if QUORVEL_X86_SIMD
 #include <immintrin.h>
 
 #define AVX2 __attribute__((target("avx2")))
@@ -157,7 +157,7 @@ AVX2 void Resample(const uint32_t* row, const int32_t* index, const uint32_t* we
 }
 
 // The columns repeat every eight window pixels, eight frame pixels at most
-// apart from any of them on (see ScaleKernels::repeatLanes): the permutes
+// apart from any of them on (see ScaleKernels::RegisterColumns): the permutes
 // and the weights of the first aligned eight serve the rest of the row.
 struct RepeatingAt {
     const int* first;
@@ -281,15 +281,15 @@ AVX2 void Pack16(const uint32_t* src, uint16_t* dst, int n, bool rgb565) {
 
 } // namespace
 
-const ScaleKernels kAvx2Kernels = {Expand,          Resample,          BlendRows, Pack16,        StreamRow,
-                                   StreamBlendRows, ResampleRepeating, 8,         ResampleGroups};
+const ScaleKernels kAvx2Kernels = {
+    Expand, Resample, BlendRows, Pack16, StreamRow, StreamBlendRows, {8, ResampleRepeating, ResampleGroups}};
 
 } // namespace scaler
 
 #else
 
 namespace scaler {
-const ScaleKernels kAvx2Kernels = {};
+const ScaleKernels kAvx2Kernels = {}; // nothing of its own: the narrower kernels serve
 } // namespace scaler
 
 #endif

@@ -4,7 +4,7 @@
 // ends go to the plain kernels.
 #include "platform/scaler/scale_kernels.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#if QUORVEL_X86_SIMD
 #include <immintrin.h>
 
 #define AVX512 __attribute__((target("avx512f,avx512bw")))
@@ -164,7 +164,7 @@ AVX512 void Resample(const uint32_t* row, const int32_t* index, const uint32_t* 
 }
 
 // The columns repeat every sixteen window pixels, sixteen frame pixels at
-// most apart from any of them on (see ScaleKernels::repeatLanes): the
+// most apart from any of them on (see ScaleKernels::RegisterColumns): the
 // permutes and the weights of the first aligned sixteen serve the rest of
 // the row.
 struct RepeatingAt {
@@ -275,15 +275,15 @@ AVX512 void Pack16(const uint32_t* src, uint16_t* dst, int n, bool rgb565) {
 
 } // namespace
 
-const ScaleKernels kAvx512Kernels = {Expand,          Resample,          BlendRows, Pack16,        StreamRow,
-                                     StreamBlendRows, ResampleRepeating, 16,        ResampleGroups};
+const ScaleKernels kAvx512Kernels = {
+    Expand, Resample, BlendRows, Pack16, StreamRow, StreamBlendRows, {16, ResampleRepeating, ResampleGroups}};
 
 } // namespace scaler
 
 #else
 
 namespace scaler {
-const ScaleKernels kAvx512Kernels = {};
+const ScaleKernels kAvx512Kernels = {}; // nothing of its own: the narrower kernels serve
 } // namespace scaler
 
 #endif

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
+#if QUORVEL_X86_SIMD
 #include <immintrin.h>
 #endif
 
@@ -44,7 +44,7 @@ void StreamRow(const uint32_t* src, uint32_t* dst, int n) {
 } // namespace
 
 void FinishStreams() {
-#if defined(__x86_64__) || defined(__i386__)
+#if QUORVEL_X86_SIMD
     _mm_sfence();
 #endif
 }
@@ -99,7 +99,6 @@ void PackWords30(const uint32_t* src, uint32_t* dst, int n, int redShift, int gr
     for (int i = 0; i < n; ++i) dst[i] = PackPixel30(src[i], redShift, greenShift, blueShift, fill);
 }
 
-const ScaleKernels kPlainKernels = {Expand,          Resample, BlendRows, Pack16, StreamRow,
-                                    StreamBlendRows, Resample, 0,         nullptr};
+const ScaleKernels kPlainKernels = {Expand, Resample, BlendRows, Pack16, StreamRow, StreamBlendRows, {}};
 
 } // namespace scaler

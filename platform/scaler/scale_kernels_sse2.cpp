@@ -6,7 +6,7 @@
 // Row ends go to the plain kernels.
 #include "platform/scaler/scale_kernels.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#if QUORVEL_X86_SIMD
 #include <immintrin.h>
 
 #define SSE2 __attribute__((target("sse2")))
@@ -140,15 +140,14 @@ SSE2 void Pack16(const uint32_t* src, uint16_t* dst, int n, bool rgb565) {
 
 } // namespace
 
-const ScaleKernels kSse2Kernels = {Expand,          Resample, BlendRows, Pack16, StreamRow,
-                                   StreamBlendRows, Resample, 0,         nullptr};
+const ScaleKernels kSse2Kernels = {Expand, Resample, BlendRows, Pack16, StreamRow, StreamBlendRows, {}};
 
 } // namespace scaler
 
 #else
 
 namespace scaler {
-const ScaleKernels kSse2Kernels = {};
+const ScaleKernels kSse2Kernels = {}; // nothing of its own: the narrower kernels serve
 } // namespace scaler
 
 #endif

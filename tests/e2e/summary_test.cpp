@@ -11,6 +11,7 @@
 #include <numeric>
 #include <set>
 
+#include "platform/simd_level.h"
 #include "tests/e2e/program_fixture.h"
 #include "tests/support/expected_frame.h"
 #include "tests/support/read_out.h"
@@ -70,7 +71,7 @@ TEST_F(SummaryTest, ATimedRunEndsByItselfWithOneJsonObject) {
     for (const auto& item : json.items()) keys.insert(item.key());
     EXPECT_EQ(keys, (std::set<std::string>{"frames", "seconds", "fps_mean", "fps_min", "fps_median", "fps_max",
                                            "per_second", "frames_presented", "presented_fps", "refresh_hz",
-                                           "cpu_ms_per_frame", "screen", "layout", "presenter", "version"}))
+                                           "cpu_ms_per_frame", "screen", "layout", "presenter", "simd", "version"}))
         << out;
     // X11 says nothing of frames reaching the glass: nothing is guessed.
     for (const char* key : {"frames_presented", "presented_fps", "refresh_hz"})
@@ -198,6 +199,42 @@ TEST_F(SummaryTest, TheSummaryNamesTheBackEndThePresenterListAskedFor) {
     EXPECT_EQ(errors.rfind("quorvel: QUORVEL_PRESENTER names \"nothing\", which is no presenter back end (", 0), 0u)
         << errors;
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+}
+
+// QUORVEL_SIMD caps the pixel loops' level (a level this processor lacks
+// gives the widest it has), and the summary names the level used; a value
+// that names no level is said and ignored.
+TEST_F(SummaryTest, TheSimdCapIsTheLevelUsedAtMost) {
+    using platform::SimdLevel;
+    struct Case {
+        const char* asked;
+        SimdLevel cap;
+        const char* said; // a line on stderr, or "" for none
+    };
+    const Case cases[] = {
+        {"plain", SimdLevel::Plain, ""},
+        {"sse2", SimdLevel::Sse2, ""},
+        {"avx1024", SimdLevel::Avx512, "QUORVEL_SIMD=avx1024 names no level (plain, sse2, avx2, avx512): ignored"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        e2e::XServer x;
+        QUORVEL_START_X(x, {640, 480, 16});
+        e2e::Program program(
+            kBinDir, x.Name(),
+            {"XDG_RUNTIME_DIR=" + runtimeDir_, "QUORVEL_PRESENTER=memory", std::string("QUORVEL_SIMD=") + c.asked}, "",
+            {"--seconds", "1", "--json"});
+        ASSERT_EQ(program.WaitExit(kHangGuardMs), std::optional<int>(0)) << program.ErrorOutput();
+        const std::string out = program.Output(kHangGuardMs);
+        const nlohmann::json json = nlohmann::json::parse(out, nullptr, false);
+        ASSERT_TRUE(json.is_object()) << out;
+        EXPECT_EQ(json.value("simd", ""), platform::SimdLevelName(platform::WidestRunning(c.cap))) << out;
+        const std::string errors = program.ErrorOutput();
+        if (*c.said)
+            EXPECT_EQ(errors, std::string("quorvel: ") + c.said + "\n");
+        else
+            EXPECT_EQ(errors, "");
+    }
 }
 
 // The time limit is kept while the window rests minimised and shows nothing.

@@ -1,4 +1,5 @@
-// The fill's rules, checked on every row loop this machine can run.
+// The fill's rules, checked at every instruction level this machine runs:
+// each level's loops give exactly the per-channel rule's pixels.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -15,10 +16,6 @@ namespace {
 
 class FillTest : public ::testing::TestWithParam<FillVariant> {
 protected:
-    void SetUp() override {
-        if (!FillVariantSupported(GetParam()))
-            GTEST_SKIP() << platform::SimdLevelName(GetParam()) << " does not run here";
-    }
     void TearDown() override { SelectFillVariant(FillVariant::Plain); }
     void Use(bool rgb565) {
         blend_ref::UseLayout(rgb565);
@@ -35,7 +32,14 @@ protected:
 std::string VariantName(const ::testing::TestParamInfo<FillVariant>& info) {
     return platform::SimdLevelName(info.param);
 }
-INSTANTIATE_TEST_SUITE_P(Variants, FillTest, ::testing::ValuesIn(platform::ALL_SIMD_LEVELS), VariantName);
+// The levels this processor runs: a level it lacks has nothing to test here.
+std::vector<FillVariant> RunningLevels() {
+    std::vector<FillVariant> running;
+    for (FillVariant level : platform::ALL_SIMD_LEVELS)
+        if (FillVariantSupported(level)) running.push_back(level);
+    return running;
+}
+INSTANTIATE_TEST_SUITE_P(Levels, FillTest, ::testing::ValuesIn(RunningLevels()), VariantName);
 
 TEST_P(FillTest, KnownResults) {
     struct Case {
@@ -94,10 +98,16 @@ TEST_P(FillTest, SkipModeKeepsBlackPixelsBlack) {
     }
 }
 
+// Pairs whose halves run through all 65536 values, one half counting up and
+// the other scrambled, so that every value sits in a left and in a right
+// half, at every alpha level, both layouts, with and without skip.
 TEST_P(FillTest, EveryPixelEveryLevelFollowsThePerChannelRule) {
-    const DWORD colors[] = {0x00FF0000, 0x00FFFFFF, 0x00123456, 0x0000FF80};
+    const DWORD colors[] = {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0x123456, 0xA5C3E7, 0x080408};
     std::vector<WORD> source(SCREEN_WIDTH * SCREEN_HEIGHT), buf(source.size()), want(65536);
-    for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<WORD>(i);
+    for (size_t j = 0; j < source.size() / 2; ++j) {
+        source[2 * j] = static_cast<WORD>(j);
+        source[2 * j + 1] = static_cast<WORD>(j * 40503u + 7);
+    }
     for (bool rgb565 : {true, false}) {
         Use(rgb565);
         for (DWORD color : colors)

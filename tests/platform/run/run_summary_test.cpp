@@ -21,6 +21,7 @@ Summary ThreeSeconds() {
     s.rates.wholeSeconds = {15903, 16720, 15590};
     s.cpuMsPerFrame = 0.061;
     s.screen = {640, 480, 16, true, "direct", {}};
+    s.simd = "avx2";
     s.version = "1.2.3";
     return s;
 }
@@ -60,7 +61,7 @@ TEST(SummaryJson, HasExactlyTheDocumentedKeys) {
     for (const auto& item : json.items()) keys.insert(item.key());
     EXPECT_EQ(keys, (std::set<std::string>{"frames", "seconds", "fps_mean", "fps_min", "fps_median", "fps_max",
                                            "per_second", "frames_presented", "presented_fps", "refresh_hz",
-                                           "cpu_ms_per_frame", "screen", "layout", "presenter", "version"}));
+                                           "cpu_ms_per_frame", "screen", "layout", "presenter", "simd", "version"}));
     EXPECT_EQ(json["frames"], 48213);
     EXPECT_EQ(json["seconds"], 3.0);
     EXPECT_EQ(json["fps_mean"], 16071.0);
@@ -74,6 +75,7 @@ TEST(SummaryJson, HasExactlyTheDocumentedKeys) {
     EXPECT_EQ(json["screen"], "640x480x16");
     EXPECT_EQ(json["layout"], "RGB565");
     EXPECT_EQ(json["presenter"], "direct");
+    EXPECT_EQ(json["simd"], "avx2");
     EXPECT_EQ(json["version"], "1.2.3");
 }
 

@@ -237,7 +237,10 @@ TEST(FrameScalerSharpness, AOnePixelStrokeHasTheSameWidthAndInkAtEveryColumn) {
 // The reference cases above check the repeating resample only where it
 // runs: it must run on the scales it is made for, with the register width of
 // the level, and on no other.
-TEST(FrameScalerRepeats, TheRepeatingResampleServesTheScalesWhoseColumnsRepeatWithinARegister) {
+// Which scales a register-wide repeating resample serves, at the widths of
+// both wide levels' registers; the levels' pixels are checked against the
+// plain set's above whichever loop they take.
+TEST(FrameScalerRepeats, TheColumnsRepeatWithinARegisterAtTheScalesThatAllowIt) {
     struct Scale {
         int width, height;
         bool eightLanes, sixteenLanes;
@@ -252,18 +255,15 @@ TEST(FrameScalerRepeats, TheRepeatingResampleServesTheScalesWhoseColumnsRepeatWi
         {1440, 1080, false, false}, // x2.25: 9 from 4
         {1280, 800, false, false},  // 1066 from 640
         {320, 240, false, false},   // x0.5: sixteen pixels from 32
-        {640, 480, false, false},   // x1: nothing to resample
+        {640, 480, false, false},   // x1: each register's pixels reach one past it
     };
-    for (ScaleLevel level : platform::ALL_SIMD_LEVELS) {
-        const scaler::ScaleKernels* kernels = scaler::KernelsFor(level);
-        if (!kernels) continue; // not on this processor
-        SCOPED_TRACE(platform::SimdLevelName(level));
-        FrameScaler scaler(level);
-        for (const Scale& s : scales) {
-            ASSERT_TRUE(scaler.Configure(640, 480, true, s.width, s.height, Word32(16, 8, 0, 0)));
-            const bool want = kernels->repeatLanes == 8 ? s.eightLanes : kernels->repeatLanes == 16 && s.sixteenLanes;
-            EXPECT_EQ(scaler.RepeatingColumns(), want) << s.width << "x" << s.height;
-        }
+    for (const Scale& s : scales) {
+        const int width = scaler::FitFrame(640, 480, s.width, s.height).width;
+        const scaler::AxisMap columns = scaler::MapAxis(640, width);
+        EXPECT_EQ(scaler::ColumnsRepeat(columns.index.data(), columns.weight.data(), width, 8), s.eightLanes)
+            << s.width << "x" << s.height;
+        EXPECT_EQ(scaler::ColumnsRepeat(columns.index.data(), columns.weight.data(), width, 16), s.sixteenLanes)
+            << s.width << "x" << s.height;
     }
 }
 
