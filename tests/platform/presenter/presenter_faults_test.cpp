@@ -45,19 +45,15 @@ TEST_F(PresenterFaults, AFrameDrawnInABackEndsPairOutlivesItUntilAnotherHasShown
          "one made\none shows abcd: broken\ntwo made\ntwo shows abcd\none gone\ntwo shows 1234\n"},
         {"the window changed: the new pair takes it", [] {}, true, true,
          "one made\none made\none shows abcd\none gone\none shows 1234\n"},
-        {"the window changed and the new one is slow",
-         [] {
-             g_scripts[0].shows = {Shown::Yes, Shown::NotNow};
-         },
-         true, false, "one made\none made\none shows abcd: not now\none shows 1234\none gone\n"},
+        {"the window changed and the new one is slow", [] { g_scripts[0].shows = {Shown::NotNow}; }, true, false,
+         "one made\none made\none shows abcd: not now\none shows 1234\none gone\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         g_scripts[0].holdsPair = true;
-        g_scripts[0].shows = {Shown::Broken};
+        if (!c.resizedBeforeTheFlip) g_scripts[0].shows = {Shown::Broken};
         c.script();
-        if (c.resizedBeforeTheFlip) g_scripts[0].shows.pop_front();
         Make();
         int pitch = 0;
         auto* pair = static_cast<uint16_t*>(presenter_->PairMemory(PairHalf::Next, 4, 3, true, &pitch));
