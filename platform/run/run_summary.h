@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/run/frame_rates.h"
+#include "platform/run/frame_times.h"
 
 namespace platform::run {
 
@@ -27,15 +28,18 @@ struct ScreenShown {
 struct Summary {
     FrameRates rates;
     std::optional<double> cpuMsPerFrame; // process CPU time (user + system); none without frames
+    FrameTimes frameTimes;               // flip to flip, the program's rests left out
     ScreenShown screen;
     std::string version;
 };
 
 // "quorvel: 48213 frames in 3.00 s: 16071 fps (per second min 15590, median
-// 16050, max 16720), 0.061 ms CPU per frame; 640x480x16 RGB565, direct"
+// 16050, max 16720), 1% low 9804 fps, 0.061 ms CPU per frame; 640x480x16
+// RGB565, direct" (the 1% low only from 1,000 frame times on)
 std::string SummaryLine(const Summary& summary);
 // The same as one JSON object: frames, seconds, fps_mean, fps_min,
-// fps_median, fps_max, per_second, cpu_ms_per_frame, screen, layout,
+// fps_median, fps_max, per_second, frame_time_us (p50, p90, p99, p99_9,
+// max), fps_low_1pct, fps_low_0_1pct, cpu_ms_per_frame, screen, layout,
 // presenter, version. A figure the run is too short for is null;
 // per_second lists the frames of each whole second, the warm-up second
 // first (empty before a whole second).
