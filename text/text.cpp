@@ -2,7 +2,6 @@
 // the two glyph routines. Nothing here allocates: the routines run nine times
 // a frame.
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -54,9 +53,30 @@ LONG DrawString(const char* text, LONG x, LONG y, DWORD color, WORD* buffer, WOR
     return 1;
 }
 
+namespace {
+
+// The characters "%d" makes of the value, without printf's machinery (its
+// format parsing and locale), which cost more than the digits themselves at
+// nine read-outs a frame. `digits` holds "-2147483648" and its terminator.
+void Decimal(int value, char* digits) {
+    // In 64 bits, where the most negative value has a magnitude.
+    uint64_t magnitude = value < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(value)) : static_cast<uint64_t>(value);
+    char reversed[10];
+    int count = 0;
+    do {
+        reversed[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0) *digits++ = '-';
+    while (count) *digits++ = reversed[--count];
+    *digits = '\0';
+}
+
+} // namespace
+
 LONG DrawNumber(LONG value, LONG x, LONG y, DWORD color, WORD* buffer) {
     char digits[12] = {}; // "-2147483648" and its terminator
-    std::snprintf(digits, sizeof digits, "%d", static_cast<int>(value));
+    Decimal(static_cast<int>(value), digits);
     // At most ten characters are drawn; a refused glyph does not stop the rest.
     for (int i = 0; i < 10; ++i) {
         const char c = digits[i];

@@ -231,6 +231,8 @@ bool DisplayObject::WindowShowing() const {
 bool DisplayObject::WaitForWindow() {
     if (!window_) return false;
     if (WindowShowing()) return true;
+    // The time away is no frame's time.
+    run::Rested();
     // Events waiting in SDL's queue are the program's to take first.
     if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
         if (presenter_ && presenter_->OutOfSight())

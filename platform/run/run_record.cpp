@@ -4,9 +4,20 @@
 #include <ctime>
 
 #include "platform/simd_level.h"
+#include "platform/run/frame_times.h"
 #include "platform/win32_api.h"
 
 namespace {
+
+// The monotonic clock in nanoseconds: the one GetTickCount reads, whose
+// milliseconds (truncated to 32 bits) are the tick count itself.
+uint64_t MonotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000000000ull + static_cast<uint64_t>(now.tv_nsec);
+}
+
+uint32_t TickOf(uint64_t ns) { return static_cast<uint32_t>(ns / 1000000ull); }
 
 // The process's own CPU time, user and system together, in milliseconds.
 double ProcessCpuMs() {
@@ -33,12 +44,17 @@ struct Record {
     std::string refusal;                     // what the presenter said of it
     std::optional<uint64_t> framesPresented; // none until the window system says
     double refreshHz = 0;                    // 0: unknown
+    std::string refusal; // what the presenter said of it
+    // The last frame's flip, from which the next frame's time is taken; 0:
+    // none to take it from (before the first frame, after a rest).
+    uint64_t lastFlipNs = 0;
+    platform::run::FrameTimeHistogram frameTimes;
 };
 
 Record g_record;
 
-void RestartClock() {
-    g_record.counts = platform::run::StartCounting(GetTickCount());
+void RestartClock(uint32_t nowMs) {
+    g_record.counts = platform::run::StartCounting(nowMs);
     g_record.cpuStartMs = ProcessCpuMs();
 }
 
@@ -78,18 +94,24 @@ void DisplayTaken(const ShownDisplay& display) {
     if (g_record.taken) return; // once per run: a second call must not restart its clock
     g_record.taken = true;
     g_record.screenChanges = display.ScreenChanges();
-    RestartClock();
+    RestartClock(GetTickCount());
     NoteScreen(display);
 }
 
 void FrameShown(const ShownDisplay& display) {
     if (g_record.ended) return; // a frame of the teardown is not the run's
+    // One clock reading a frame, for its second and its frame time alike.
+    const uint64_t nowNs = MonotonicNs();
+    const uint32_t nowMs = TickOf(nowNs);
     if (!g_record.frameShown) {
         g_record.frameShown = true;
-        RestartClock();
+        RestartClock(nowMs);
+    } else if (g_record.lastFlipNs) {
+        g_record.frameTimes.Record(nowNs - g_record.lastFlipNs);
     }
+    g_record.lastFlipNs = nowNs;
     const size_t seconds = g_record.counts.perSecond.size();
-    CountFrame(g_record.counts, GetTickCount());
+    CountFrame(g_record.counts, nowMs);
     // The screen is looked at with each new second, the first frame's
     // included: the window may still be growing over the screen then. The
     // back end may change at any frame.
@@ -100,13 +122,15 @@ void FrameShown(const ShownDisplay& display) {
     if (!changePending)
         g_record.changeSeenMs = 0;
     else if (!g_record.changeSeenMs)
-        g_record.changeSeenMs = GetTickCount() | 1; // 0 means none
-    const bool watching = changePending && GetTickCount() - g_record.changeSeenMs <= 1000;
+        g_record.changeSeenMs = nowMs | 1; // 0 means none
+    const bool watching = changePending && nowMs - g_record.changeSeenMs <= 1000;
     if (g_record.counts.perSecond.size() != seconds || watching)
         NoteScreen(display);
     else
         g_record.presenter = display.PresenterName();
 }
+
+void Rested() { g_record.lastFlipNs = 0; }
 
 std::optional<uint64_t> MsLeftOfRun() {
     if (!g_record.limitMs || !g_record.taken) return std::nullopt;
@@ -158,6 +182,7 @@ std::optional<Summary> Finish(const char* version) {
     const double cpuEndMs = g_record.ended ? g_record.cpuEndMs : ProcessCpuMs();
     Summary summary;
     summary.rates = RatesOf(g_record.counts);
+    summary.frameTimes = FrameTimesOf(g_record.frameTimes);
     if (g_record.counts.frames > 0)
         summary.cpuMsPerFrame = (cpuEndMs - g_record.cpuStartMs) / static_cast<double>(g_record.counts.frames);
     summary.framesPresented = g_record.framesPresented;

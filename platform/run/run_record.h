@@ -42,9 +42,14 @@ void SetTimeLimit(double seconds);
 // once it has passed); none without a limit.
 std::optional<uint64_t> MsLeftOfWholeRun();
 void DisplayTaken(const ShownDisplay& display);
-// A frame reached the screen. Cheap: a tick read and a count, and the
-// screen's shape looked at once a second.
+// A frame reached the screen. Cheap: one clock reading, a count, the time
+// since the last frame's flip into the frame times, and the screen's shape
+// looked at once a second.
 void FrameShown(const ShownDisplay& display);
+// The program rested (its window hidden, minimised, switched away): the
+// next frame's time is not taken from the frame before the rest, so the rest
+// is left out of the frame times.
+void Rested();
 // Milliseconds left until the time limit ends the run (0 once it has, or
 // the end was decided); none without a limit or before the display is taken.
 std::optional<uint64_t> MsLeftOfRun();

@@ -41,7 +41,7 @@ std::optional<double> PresentedFps(const Summary& summary) {
 const char* LayoutName(const ScreenShown& screen) { return screen.rgb565 ? "RGB565" : "RGB555"; }
 
 // JSON keeps what a person would read: rates to a hundredth of a frame,
-// CPU time to a tenth of a microsecond. Dividing the whole number of units
+// frame times to a hundredth and CPU time to a tenth of a microsecond. Dividing the whole number of units
 // gives the double nearest the decimal, which prints as that decimal.
 double Rounded(double value, double unitsPerOne) { return std::round(value * unitsPerOne) / unitsPerOne; }
 
@@ -59,6 +59,7 @@ std::string SummaryLine(const Summary& summary) {
         else
             line += " (too short for per-second rates)";
     }
+    if (const auto& low = summary.frameTimes.fpsLow1Pct) line += Printed(", 1%% low %.0f fps", *low);
     if (summary.framesPresented) {
         line += Printed(", %llu presented", static_cast<unsigned long long>(*summary.framesPresented));
         const std::optional<double> fps = PresentedFps(summary);
@@ -83,6 +84,22 @@ std::string SummaryJson(const Summary& summary) {
     json["fps_median"] = perSecond ? nlohmann::ordered_json(perSecond->median) : nullptr;
     json["fps_max"] = perSecond ? nlohmann::ordered_json(perSecond->max) : nullptr;
     json["per_second"] = rates.wholeSeconds;
+    const FrameTimes& times = summary.frameTimes;
+    const auto figure = [](const std::optional<double>& value, double unitsPerOne) {
+        return value ? nlohmann::ordered_json(Rounded(*value, unitsPerOne)) : nlohmann::ordered_json(nullptr);
+    };
+    if (times.count > 0) {
+        nlohmann::ordered_json& frameTime = json["frame_time_us"];
+        frameTime["p50"] = figure(times.p50Us, 100);
+        frameTime["p90"] = figure(times.p90Us, 100);
+        frameTime["p99"] = figure(times.p99Us, 100);
+        frameTime["p99_9"] = figure(times.p99_9Us, 100);
+        frameTime["max"] = figure(times.maxUs, 100);
+    } else {
+        json["frame_time_us"] = nullptr;
+    }
+    json["fps_low_1pct"] = figure(times.fpsLow1Pct, 100);
+    json["fps_low_0_1pct"] = figure(times.fpsLow0_1Pct, 100);
     const std::optional<double> presentedFps = PresentedFps(summary);
     json["frames_presented"] =
         summary.framesPresented ? nlohmann::ordered_json(*summary.framesPresented) : nlohmann::ordered_json(nullptr);

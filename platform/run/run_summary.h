@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/run/frame_rates.h"
+#include "platform/run/frame_times.h"
 
 namespace platform::run {
 
@@ -33,6 +34,8 @@ struct Summary {
     std::optional<double> cpuMsPerFrame;     // process CPU time (user + system); none without frames
     std::optional<uint64_t> framesPresented; // none where the window system never said
     std::optional<double> refreshHz;
+    std::optional<double> cpuMsPerFrame; // process CPU time (user + system); none without frames
+    FrameTimes frameTimes;               // flip to flip, the program's rests left out
     ScreenShown screen;
     std::string simd = "plain"; // the pixel loops' instruction level (platform::SimdLevelName)
     std::string version;

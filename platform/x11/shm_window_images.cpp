@@ -174,24 +174,33 @@ void ShmWindowImages::Fail(const std::string& why) {
 }
 
 ShmWindowImages::Wait ShmWindowImages::WaitFree(Image* image) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSlowServerMs);
+    std::chrono::steady_clock::time_point deadline{};
+    bool readAlready = false;
     XEvent event;
     while (image->onItsWay > 0 && !failed_) {
         if (XEventsQueued(display_, QueuedAlready) == 0) {
+            if (!readAlready) {
+                // What the server sent already is read first, without a wait:
+                // the completion is most often there, and the wait costs
+                // three system calls more than the read.
+                readAlready = true;
+                deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSlowServerMs);
+                if (XEventsQueued(display_, QueuedAfterReading) > 0) continue;
+            }
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) return Wait::Slow;
-            const run::Waited waited =
+            const run::Waited answer =
                 run::WaitOnServer(ConnectionNumber(display_), static_cast<int>(left.count()) + 1);
             // The frame is given up: the message loop ends the run now.
-            if (waited == run::Waited::EndDue) return Wait::Slow;
-            if (waited == run::Waited::Broken) {
+            if (answer == run::Waited::EndDue) return Wait::Slow;
+            if (answer == run::Waited::Broken) {
                 // Read no further: Xlib ends the process on a closed
                 // connection.
                 Fail("the X server closed the connection");
                 break;
             }
-            if (waited == run::Waited::Readable) XEventsQueued(display_, QueuedAfterReading);
+            if (answer == run::Waited::Readable) XEventsQueued(display_, QueuedAfterReading);
             continue;
         }
         XNextEvent(display_, &event);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "tests/e2e/frame_watch.h"
 #include "tests/e2e/program_fixture.h"
@@ -66,9 +67,10 @@ long CpuTicks(int pid) {
 
 class DesktopTest : public e2e::ProgramTest {
 protected:
-    std::unique_ptr<Program> StartOn(const XServer& screen, const std::string& binDir = e2e::kBinDir) {
+    std::unique_ptr<Program> StartOn(const XServer& screen, const std::string& binDir = e2e::kBinDir,
+                                     const std::vector<std::string>& arguments = {}) {
         return std::make_unique<Program>(binDir, screen.Name(),
-                                         std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtimeDir_});
+                                         std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtimeDir_}, "", arguments);
     }
     // The frame is on the screen once a point away from the middle (where a
     // message box would stand) shows the tinted picture: red is at least
@@ -154,7 +156,7 @@ TEST_F(DesktopTest, MinimisedItRestsAndRestoredTheFrameIsBackAtOnce) {
     QUORVEL_NEED_PROGRAM("xdotool");
     XServer screen;
     QUORVEL_START_X(screen, Shape(640, 480, 16, true));
-    auto program = StartOn(screen);
+    auto program = StartOn(screen, e2e::kBinDir, {"--json"});
     ASSERT_TRUE(WaitForFrame(screen, *program)) << program->ErrorOutput();
     const Window window = screen.FindWindowByClass("QV");
     const int pid = screen.ProcessOf(window);
@@ -181,7 +183,14 @@ TEST_F(DesktopTest, MinimisedItRestsAndRestoredTheFrameIsBackAtOnce) {
 
     ASSERT_EQ(Xdotool(screen, {"windowactivate", "--sync", std::to_string(window)}), 0);
     EXPECT_TRUE(WaitUntil([&] { return screen.CentreWord() == shown; })) << "the frame did not come back";
-    EXPECT_TRUE(program->Running());
+    ASSERT_TRUE(program->Running());
+    // The three seconds of rest are no frame's time.
+    ASSERT_EQ(kill(program->pid(), SIGTERM), 0);
+    EXPECT_EQ(program->WaitExit(testing_support::kHangGuardMs), std::optional<int>(0)) << program->ErrorOutput();
+    const std::string out = program->Output(testing_support::kHangGuardMs);
+    const nlohmann::json json = nlohmann::json::parse(out, nullptr, false);
+    ASSERT_TRUE(json.is_object() && json["frame_time_us"].is_object()) << out;
+    EXPECT_LT(json["frame_time_us"].value("max", 0.0), 2e6) << out;
 }
 
 TEST_F(DesktopTest, OneInstancePerDisplayAndASecondStartOnTheSameDisplayRaisesTheFirst) {

@@ -70,7 +70,8 @@ TEST_F(SummaryTest, ATimedRunEndsByItselfWithOneJsonObject) {
     std::set<std::string> keys;
     for (const auto& item : json.items()) keys.insert(item.key());
     EXPECT_EQ(keys, (std::set<std::string>{"frames", "seconds", "fps_mean", "fps_min", "fps_median", "fps_max",
-                                           "per_second", "frames_presented", "presented_fps", "refresh_hz",
+                                           "per_second", "frame_time_us", "fps_low_1pct", "fps_low_0_1pct",
+                                           "frames_presented", "presented_fps", "refresh_hz",
                                            "cpu_ms_per_frame", "screen", "layout", "presenter", "simd", "version"}))
         << out;
     // X11 says nothing of frames reaching the glass: nothing is guessed.
@@ -94,6 +95,23 @@ TEST_F(SummaryTest, ATimedRunEndsByItselfWithOneJsonObject) {
     EXPECT_EQ(*std::min_element(perSecond.begin() + 1, perSecond.end()), json["fps_min"].get<double>()) << out;
     EXPECT_EQ(*std::max_element(perSecond.begin() + 1, perSecond.end()), json["fps_max"].get<double>()) << out;
     EXPECT_GT(json.value("cpu_ms_per_frame", 0.0), 0.0) << out;
+    // The frame times in order, and the 1% low the rate of the p99 frame (to
+    // the hundredth it is given to), once there are enough frames for one.
+    const nlohmann::json& times = json["frame_time_us"];
+    ASSERT_TRUE(times.is_object()) << out;
+    const double p50 = times.value("p50", 0.0), p99 = times.value("p99", 0.0);
+    EXPECT_GT(p50, 0.0) << out;
+    EXPECT_LE(p50, times.value("p90", 0.0)) << out;
+    EXPECT_LE(times.value("p90", 0.0), p99) << out;
+    EXPECT_LE(p99, times.value("p99_9", 0.0)) << out;
+    EXPECT_LE(times.value("p99_9", 0.0), times.value("max", 0.0)) << out;
+    EXPECT_LE(times.value("max", 0.0), seconds * 1e6) << out;
+    if (frames > 1000) {
+        ASSERT_TRUE(json["fps_low_1pct"].is_number()) << out;
+        EXPECT_NEAR(json["fps_low_1pct"].get<double>(), 1e6 / p99, 0.0051) << out;
+    } else {
+        EXPECT_TRUE(json["fps_low_1pct"].is_null()) << out;
+    }
     EXPECT_EQ(json.value("screen", ""), "640x480x16");
     EXPECT_EQ(json.value("layout", ""), "RGB565");
     EXPECT_NE(json.value("presenter", "none"), "none") << out;
@@ -163,11 +181,12 @@ TEST_P(EndingTest, EndsWithZeroAndOneSummaryLine) {
     }
     ASSERT_EQ(program->WaitExit(kHangGuardMs), std::optional<int>(0)) << program->ErrorOutput();
     const std::string out = program->Output(kHangGuardMs);
-    // Per-second rates only when it ran past its warm-up second.
+    // Per-second rates only when it ran past its warm-up second, the 1% low
+    // only from 1,000 frame times on.
     EXPECT_TRUE(MatchesWhole(out,
                              "quorvel: [0-9]+ frames? in [0-9]+\\.[0-9]{2} s: [0-9]+ fps "
                              "\\((per second min [0-9]+, median [0-9]+, max [0-9]+|too short for per-second rates)\\), "
-                             "[0-9]+\\.[0-9]{3} ms CPU per frame; 640x480x16 RGB565, [a-z-]+\n"))
+                             "(1% low [0-9]+ fps, )?[0-9]+\\.[0-9]{3} ms CPU per frame; 640x480x16 RGB565, [a-z-]+\n"))
         << out;
 }
 

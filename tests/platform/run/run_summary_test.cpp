@@ -9,6 +9,7 @@
 
 namespace {
 
+using platform::run::FrameTimes;
 using platform::run::PerSecondRates;
 using platform::run::Summary;
 
@@ -20,6 +21,7 @@ Summary ThreeSeconds() {
     s.rates.perSecond = PerSecondRates{15590, 16050, 16720};
     s.rates.wholeSeconds = {15903, 16720, 15590};
     s.cpuMsPerFrame = 0.061;
+    s.frameTimes = FrameTimes{48212, 61.03, 64.26, 102.0, 1830.52, 2404.25, 1e6 / 102.0, 1e6 / 1830.52};
     s.screen = {640, 480, 16, true, "direct", {}};
     s.simd = "avx2";
     s.version = "1.2.3";
@@ -30,6 +32,7 @@ Summary Short() {
     Summary s = ThreeSeconds();
     s.rates = {1500, 1.25, 1200.0, std::nullopt};
     s.cpuMsPerFrame = 0.4567;
+    s.frameTimes = FrameTimes{999, 830.0, 850.0, 900.0, 910.0, 910.0, std::nullopt, std::nullopt};
     s.screen = {1920, 1080, 24, false, "scaled", {}};
     return s;
 }
@@ -38,6 +41,7 @@ Summary NoFrames() {
     Summary s = ThreeSeconds();
     s.rates = {0, 3.0, 0.0, PerSecondRates{0, 0, 0}, {0, 0, 0}};
     s.cpuMsPerFrame = std::nullopt;
+    s.frameTimes = FrameTimes{};
     s.screen.presenter = "none";
     return s;
 }
@@ -45,7 +49,7 @@ Summary NoFrames() {
 TEST(SummaryLine, SaysWhatTheRunMeasuredOnOneLine) {
     EXPECT_EQ(SummaryLine(ThreeSeconds()),
               "quorvel: 48213 frames in 3.00 s: 16071 fps (per second min 15590, median 16050, max 16720), "
-              "0.061 ms CPU per frame; 640x480x16 RGB565, direct");
+              "1% low 9804 fps, 0.061 ms CPU per frame; 640x480x16 RGB565, direct");
     EXPECT_EQ(SummaryLine(Short()),
               "quorvel: 1500 frames in 1.25 s: 1200 fps (too short for per-second rates), "
               "0.457 ms CPU per frame; 1920x1080x24 RGB555, scaled");
@@ -60,7 +64,8 @@ TEST(SummaryJson, HasExactlyTheDocumentedKeys) {
     std::set<std::string> keys;
     for (const auto& item : json.items()) keys.insert(item.key());
     EXPECT_EQ(keys, (std::set<std::string>{"frames", "seconds", "fps_mean", "fps_min", "fps_median", "fps_max",
-                                           "per_second", "frames_presented", "presented_fps", "refresh_hz",
+                                           "per_second", "frame_time_us", "fps_low_1pct", "fps_low_0_1pct",
+                                           "frames_presented", "presented_fps", "refresh_hz",
                                            "cpu_ms_per_frame", "screen", "layout", "presenter", "simd", "version"}));
     EXPECT_EQ(json["frames"], 48213);
     EXPECT_EQ(json["seconds"], 3.0);
@@ -69,6 +74,10 @@ TEST(SummaryJson, HasExactlyTheDocumentedKeys) {
     EXPECT_EQ(json["fps_median"], 16050.0);
     EXPECT_EQ(json["fps_max"], 16720);
     EXPECT_EQ(json["per_second"], nlohmann::json({15903, 16720, 15590}));
+    EXPECT_EQ(json["frame_time_us"],
+              nlohmann::json({{"p50", 61.03}, {"p90", 64.26}, {"p99", 102.0}, {"p99_9", 1830.52}, {"max", 2404.25}}));
+    EXPECT_EQ(json["fps_low_1pct"], 9803.92);
+    EXPECT_EQ(json["fps_low_0_1pct"], 546.29);
     EXPECT_EQ(json["cpu_ms_per_frame"], 0.061);
     // The window system never said which frames reached the glass.
     for (const char* key : {"frames_presented", "presented_fps", "refresh_hz"}) EXPECT_TRUE(json[key].is_null()) << key;
@@ -86,12 +95,15 @@ TEST(SummaryJson, RoundsToWhatAPersonReadsAndLeavesOutWhatARunIsTooShortFor) {
     EXPECT_EQ(json["fps_mean"], 1202.89);
     EXPECT_EQ(json["cpu_ms_per_frame"], 0.4567);
     EXPECT_EQ(json["layout"], "RGB555");
-    for (const char* key : {"fps_min", "fps_median", "fps_max"}) EXPECT_TRUE(json[key].is_null()) << key;
+    for (const char* key : {"fps_min", "fps_median", "fps_max", "fps_low_1pct", "fps_low_0_1pct"})
+        EXPECT_TRUE(json[key].is_null()) << key;
+    EXPECT_EQ(json["frame_time_us"]["p99"], 900.0) << "times of too few frames for a low rate are still given";
 
     const auto none = nlohmann::json::parse(SummaryJson(NoFrames()));
     EXPECT_EQ(none["frames"], 0);
     EXPECT_EQ(none["per_second"], nlohmann::json({0, 0, 0}));
     EXPECT_TRUE(none["cpu_ms_per_frame"].is_null());
+    EXPECT_TRUE(none["frame_time_us"].is_null());
     // The printed text is the decimal itself, not a near neighbour.
     EXPECT_NE(SummaryJson(s).find("\"fps_mean\":1202.89,"), std::string::npos) << SummaryJson(s);
 }
