@@ -25,6 +25,11 @@ constexpr int kReleaseWaitMs = 1000;
 // refreshes at 60 Hz, so that a busy compositor is not taken for one that
 // hides the window.
 constexpr long long kOutOfSightMs = 250;
+// A compositor that has answered this many feedbacks over this long, and
+// none "presented", is taken never to say it (sway's headless output): each
+// feedback costs both sides a little with every frame.
+constexpr uint32_t kDiscardedForNever = 100;
+constexpr long long kNeverSaidMs = 2000;
 
 long long NowMs() {
     timespec now{};
@@ -148,7 +153,7 @@ bool FrameSurface::Commit() {
     if (buffer < 0) return true;
     wl_surface* surface = Target();
     if (!frameCallback_) AskForFrame();
-    if (link_->globals().presentation) AskForFeedback();
+    if (link_->globals().presentation && feedbackWanted_) AskForFeedback();
     wl_surface_attach(surface, buffers_->Buffer(buffer), 0, 0);
     // Set with every commit: what SDL or an earlier back end set on the
     // surface must not scale our buffer again.
@@ -204,6 +209,7 @@ void FrameSurface::AskForFeedback() {
     if (!feedback) return;
     wp_presentation_feedback_add_listener(feedback, &kListener, this);
     feedbacks_.push_back(feedback);
+    if (firstFeedbackMs_ < 0) firstFeedbackMs_ = NowMs();
 }
 
 void FrameSurface::Forget(struct wp_presentation_feedback* feedback) {
@@ -217,13 +223,17 @@ void FrameSurface::Presented(void* self, struct wp_presentation_feedback* feedba
                              uint32_t refresh, uint32_t, uint32_t, uint32_t) {
     auto* surface = static_cast<FrameSurface*>(self);
     ++surface->presented_;
+    surface->presentedEver_ = true;
     // 0: the output has no fixed refresh.
     if (refresh > 0) surface->refreshHz_ = 1e9 / refresh;
     surface->Forget(feedback);
 }
 
 void FrameSurface::Discarded(void* self, struct wp_presentation_feedback* feedback) {
-    static_cast<FrameSurface*>(self)->Forget(feedback);
+    auto* surface = static_cast<FrameSurface*>(self);
+    surface->Forget(feedback);
+    if (surface->presentedEver_ || ++surface->discarded_ < kDiscardedForNever) return;
+    if (NowMs() - surface->firstFeedbackMs_ >= kNeverSaidMs) surface->feedbackWanted_ = false;
 }
 
 uint32_t FrameSurface::TakePresented() {
