@@ -27,9 +27,10 @@ constexpr int kReleaseWaitMs = 1000;
 constexpr long long kOutOfSightMs = 250;
 // A compositor that has answered this many feedbacks over this long, and
 // none "presented", is taken never to say it (sway's headless output): each
-// feedback costs both sides a little with every frame.
+// feedback costs both sides a little with every frame. One that presents
+// says so within a few refreshes.
 constexpr uint32_t kDiscardedForNever = 100;
-constexpr long long kNeverSaidMs = 2000;
+constexpr long long kNeverSaidMs = 500;
 
 long long NowMs() {
     timespec now{};
@@ -158,7 +159,12 @@ bool FrameSurface::Commit() {
     // Set with every commit: what SDL or an earlier back end set on the
     // surface must not scale our buffer again.
     wl_surface_set_buffer_scale(surface, child_ ? 1 : scale_);
-    wl_surface_damage(surface, 0, 0, INT_MAX, INT_MAX);
+    // In the buffer's own pixels where the compositor takes that (version
+    // 4): surface units would go through the viewport's scale first.
+    if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface)) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION)
+        wl_surface_damage_buffer(surface, 0, 0, INT_MAX, INT_MAX);
+    else
+        wl_surface_damage(surface, 0, 0, INT_MAX, INT_MAX);
     wl_surface_commit(surface);
     buffers_->Sent(buffer);
     ring_.Committed();
