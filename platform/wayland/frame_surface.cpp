@@ -109,6 +109,12 @@ bool FrameSurface::PlaceScaled(Format format, int bufferWidth, int bufferHeight,
     wl_region* none = wl_compositor_create_region(g.compositor);
     wl_surface_set_input_region(child_->surface, none);
     wl_region_destroy(none);
+    // The frame hides all below it: the compositor need not draw the black
+    // ground under it, nor blend the frame over it.
+    wl_region* whole = wl_compositor_create_region(g.compositor);
+    wl_region_add(whole, 0, 0, width, height);
+    wl_surface_set_opaque_region(child_->surface, whole);
+    wl_region_destroy(whole);
     child_->viewport = wp_viewporter_get_viewport(g.viewporter, child_->surface);
     wp_viewport_set_destination(child_->viewport, width, height);
     frameSource_ = static_cast<wl_surface*>(wl_proxy_create_wrapper(child_->surface));
