@@ -25,6 +25,12 @@ constexpr int kReleaseWaitMs = 1000;
 // refreshes at 60 Hz, so that a busy compositor is not taken for one that
 // hides the window.
 constexpr long long kOutOfSightMs = 250;
+// A compositor that has answered this many feedbacks over this long, and
+// none "presented", is taken never to say it (sway's headless output): each
+// feedback costs both sides a little with every frame. One that presents
+// says so within a few refreshes.
+constexpr uint32_t kDiscardedForNever = 100;
+constexpr long long kNeverSaidMs = 500;
 
 long long NowMs() {
     timespec now{};
@@ -103,6 +109,12 @@ bool FrameSurface::PlaceScaled(Format format, int bufferWidth, int bufferHeight,
     wl_region* none = wl_compositor_create_region(g.compositor);
     wl_surface_set_input_region(child_->surface, none);
     wl_region_destroy(none);
+    // The frame hides all below it: the compositor need not draw the black
+    // ground under it, nor blend the frame over it.
+    wl_region* whole = wl_compositor_create_region(g.compositor);
+    wl_region_add(whole, 0, 0, width, height);
+    wl_surface_set_opaque_region(child_->surface, whole);
+    wl_region_destroy(whole);
     child_->viewport = wp_viewporter_get_viewport(g.viewporter, child_->surface);
     wp_viewport_set_destination(child_->viewport, width, height);
     frameSource_ = static_cast<wl_surface*>(wl_proxy_create_wrapper(child_->surface));
@@ -148,12 +160,17 @@ bool FrameSurface::Commit() {
     if (buffer < 0) return true;
     wl_surface* surface = Target();
     if (!frameCallback_) AskForFrame();
-    if (link_->globals().presentation) AskForFeedback();
+    if (link_->globals().presentation && feedbackWanted_) AskForFeedback();
     wl_surface_attach(surface, buffers_->Buffer(buffer), 0, 0);
     // Set with every commit: what SDL or an earlier back end set on the
     // surface must not scale our buffer again.
     wl_surface_set_buffer_scale(surface, child_ ? 1 : scale_);
-    wl_surface_damage(surface, 0, 0, INT_MAX, INT_MAX);
+    // In the buffer's own pixels where the compositor takes that (version
+    // 4): surface units would go through the viewport's scale first.
+    if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface)) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION)
+        wl_surface_damage_buffer(surface, 0, 0, INT_MAX, INT_MAX);
+    else
+        wl_surface_damage(surface, 0, 0, INT_MAX, INT_MAX);
     wl_surface_commit(surface);
     buffers_->Sent(buffer);
     ring_.Committed();
@@ -204,6 +221,7 @@ void FrameSurface::AskForFeedback() {
     if (!feedback) return;
     wp_presentation_feedback_add_listener(feedback, &kListener, this);
     feedbacks_.push_back(feedback);
+    if (firstFeedbackMs_ < 0) firstFeedbackMs_ = NowMs();
 }
 
 void FrameSurface::Forget(struct wp_presentation_feedback* feedback) {
@@ -217,13 +235,17 @@ void FrameSurface::Presented(void* self, struct wp_presentation_feedback* feedba
                              uint32_t refresh, uint32_t, uint32_t, uint32_t) {
     auto* surface = static_cast<FrameSurface*>(self);
     ++surface->presented_;
+    surface->presentedEver_ = true;
     // 0: the output has no fixed refresh.
     if (refresh > 0) surface->refreshHz_ = 1e9 / refresh;
     surface->Forget(feedback);
 }
 
 void FrameSurface::Discarded(void* self, struct wp_presentation_feedback* feedback) {
-    static_cast<FrameSurface*>(self)->Forget(feedback);
+    auto* surface = static_cast<FrameSurface*>(self);
+    surface->Forget(feedback);
+    if (surface->presentedEver_ || ++surface->discarded_ < kDiscardedForNever) return;
+    if (NowMs() - surface->firstFeedbackMs_ >= kNeverSaidMs) surface->feedbackWanted_ = false;
 }
 
 uint32_t FrameSurface::TakePresented() {

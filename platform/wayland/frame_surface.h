@@ -126,6 +126,12 @@ private:
     std::vector<wp_presentation_feedback*> feedbacks_; // not answered yet
     uint32_t presented_ = 0;
     double refreshHz_ = 0;
+    // A compositor that answers every feedback "discarded" for half a second
+    // (sway's headless output) never says "presented": it is asked no more.
+    bool feedbackWanted_ = true;
+    bool presentedEver_ = false;
+    long long firstFeedbackMs_ = -1;
+    uint32_t discarded_ = 0;
 };
 
 } // namespace platform::wayland
