@@ -10,6 +10,7 @@
 #   start_compositor kwin 1024x768   # sets COMPOSITOR_PID, COMPOSITOR_RUNTIME, COMPOSITOR_AS, COMPOSITOR_SOCKET
 #   compositor_env                   # the client environment, for env(1)
 #   stop_compositor
+# COMPOSITOR_LOG, when set, is where the compositor's output goes.
 
 start_compositor() {
     local name=$1 mode=$2 waited=0 wrap=() command=()
@@ -73,6 +74,13 @@ start_compositor() {
         sleep 0.1
         waited=$((waited + 1))
     done
+    # The socket comes before the compositor serves it (mutter's and KWin's
+    # by seconds): a client's round trip says it does.
+    env -u WAYLAND_DISPLAY "${COMPOSITOR_AS[@]}" env $(compositor_env) timeout 30 weston-info >/dev/null 2>&1 || {
+        echo "compositor: $name does not answer (output $mode)" >&2
+        stop_compositor
+        return 1
+    }
 }
 
 compositor_env() {
