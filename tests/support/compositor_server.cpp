@@ -84,7 +84,7 @@ CompositorServer::~CompositorServer() {
 
 bool CompositorServer::Fail(std::string why) {
     failure_ = std::string(CompositorName(which_)) + ": " + std::move(why);
-    const std::string said = ReadText(logFolder_.Join("compositor.log"));
+    const std::string said = logFolder_ ? ReadText(logFolder_->Join("compositor.log")) : std::string();
     if (!said.empty()) failure_ += "; it said: " + said.substr(said.size() > 2000 ? said.size() - 2000 : 0);
     return false;
 }
@@ -225,6 +225,7 @@ bool CompositorServer::Start(const CompositorShape& shape) {
         return Fail("grim is not installed (Debian package grim)");
     if (RunningAsRoot() && !ProgramExists("setpriv")) return Fail("setpriv is not installed (Debian util-linux)");
 
+    logFolder_ = std::make_unique<TempFolder>("compositor-log");
     runtime_ = std::make_unique<TempFolder>("compositor");
     if (runtime_->path().empty()) return Fail("no runtime folder could be made");
     if (chmod(runtime_->path().c_str(), 0700) != 0 ||
@@ -270,7 +271,7 @@ bool CompositorServer::Start(const CompositorShape& shape) {
     if (Nested()) options.env.push_back("DISPLAY=" + x_->display());
     options.unset = {"WAYLAND_DISPLAY", "WAYLAND_SOCKET", "SWAYSOCK", "DBUS_SESSION_BUS_ADDRESS"};
     if (!Nested()) options.unset.push_back("DISPLAY");
-    options.errorFile = logFolder_.Join("compositor.log");
+    options.errorFile = logFolder_->Join("compositor.log");
     options.ownGroup = true;
     compositor_ = std::make_unique<ChildProcess>();
     if (!compositor_->Start(argv, options)) return Fail("it could not be started");
@@ -363,7 +364,7 @@ std::optional<bool> CompositorServer::FullScreen(pid_t pid) const {
     if (Bus({"/Scripting", "org.kde.kwin.Scripting.loadScript", "string:" + path, "string:" + name}, &reply) != 0)
         return std::nullopt;
     if (reply.find("int32 -1") != std::string::npos) return std::nullopt;
-    const std::string log = logFolder_.Join("compositor.log");
+    const std::string log = logFolder_->Join("compositor.log");
     const size_t before = ReadText(log).size();
     // Runs the scripts loaded and not yet running: this one.
     Bus({"/Scripting", "org.kde.kwin.Scripting.start"});
