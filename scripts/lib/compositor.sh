@@ -12,6 +12,10 @@
 #   stop_compositor
 # COMPOSITOR_LOG, when set, is where the compositor's output goes.
 
+# Root may make namespaces of its own, unless a container took that from it
+# too: then the compositor runs in the machine's.
+own_namespaces() { [ "$(id -u)" -eq 0 ] && unshare -mn true 2>/dev/null; }
+
 start_compositor() {
     local name=$1 mode=$2 waited=0 wrap=() command=()
     local w=${mode%x*} h=${mode#*x}
@@ -35,7 +39,7 @@ start_compositor() {
             --wayland-display wayland-1)
         ;;
     kwin)
-        if [ "$(id -u)" -eq 0 ]; then
+        if own_namespaces; then
             cp /usr/bin/kwin_wayland "$COMPOSITOR_RUNTIME/kwin_wayland"
             wrap=(unshare -m sh -c 'mount --bind "$0" /usr/bin/kwin_wayland && exec "$@"' "$COMPOSITOR_RUNTIME/kwin_wayland")
         fi
@@ -44,7 +48,7 @@ start_compositor() {
     cage)
         # Its headless output is always 1280x720.
         COMPOSITOR_SOCKET=wayland-0
-        if [ "$(id -u)" -eq 0 ]; then
+        if own_namespaces; then
             COMPOSITOR_PRIVATE_TMP=$(mktemp -d /tmp/quorvel-cage-tmp-XXXXXX)
             chmod 1777 "$COMPOSITOR_PRIVATE_TMP"
             mkdir -m 1777 "$COMPOSITOR_PRIVATE_TMP/.X11-unix"

@@ -35,6 +35,13 @@ bool IsSocket(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
+// Root may make namespaces of its own, unless a container took that from it
+// too: then the compositor runs in the machine's, as a desktop user's would.
+bool OwnNamespacesAllowed() {
+    static const bool allowed = RunningAsRoot() && RunCommand({"unshare", "-mn", "true"}, {}, kHangGuardMs) == 0;
+    return allowed;
+}
+
 // KWin's binary carries a file capability (cap_sys_resource=ep), which a
 // container without that capability refuses to exec (EPERM). A copy has no
 // capability, but KWin finds its Qt plugin by its own path: the copy is
@@ -183,7 +190,7 @@ std::vector<std::string> CompositorServer::Command(const CompositorShape& shape)
 }
 
 std::vector<std::string> CompositorServer::Wrapper() const {
-    if (!RunningAsRoot()) return {};
+    if (!OwnNamespacesAllowed()) return {};
     if (which_ == Compositor::KWinVirtual || which_ == Compositor::KWinNested)
         return {"unshare",
                 "-m",
@@ -236,7 +243,7 @@ bool CompositorServer::Start(const CompositorShape& shape) {
         if (!x_->Start({shape.width * shape.scale, shape.height * shape.scale, 24}))
             return Fail("its Xvfb did not start: " + x_->failure());
     }
-    if ((which_ == Compositor::KWinVirtual || which_ == Compositor::KWinNested) && RunningAsRoot()) {
+    if ((which_ == Compositor::KWinVirtual || which_ == Compositor::KWinNested) && OwnNamespacesAllowed()) {
         // A plain copy: without its extended attributes, so without the
         // capability.
         std::ifstream from(kKWinBinary, std::ios::binary);
@@ -246,7 +253,7 @@ bool CompositorServer::Start(const CompositorShape& shape) {
         if (!from || !to || chmod(runtime_->Join("kwin_wayland").c_str(), 0755) != 0)
             return Fail("no copy of kwin_wayland could be made");
     }
-    if (which_ == Compositor::Cage && RunningAsRoot()) {
+    if (which_ == Compositor::Cage && OwnNamespacesAllowed()) {
         privateTmp_ = std::make_unique<TempFolder>("cage-tmp");
         std::error_code error;
         std::filesystem::create_directories(privateTmp_->path() + runtime_->path().substr(4), error);
