@@ -41,6 +41,7 @@ start_compositor() {
     kwin)
         if own_namespaces; then
             cp /usr/bin/kwin_wayland "$COMPOSITOR_RUNTIME/kwin_wayland"
+            # shellcheck disable=SC2016 # the inner shell expands them
             wrap=(unshare -m sh -c 'mount --bind "$0" /usr/bin/kwin_wayland && exec "$@"' "$COMPOSITOR_RUNTIME/kwin_wayland")
         fi
         command=(dbus-run-session -- kwin_wayland --virtual --width "$w" --height "$h" --socket wayland-1 --no-lockscreen)
@@ -53,6 +54,7 @@ start_compositor() {
             chmod 1777 "$COMPOSITOR_PRIVATE_TMP"
             mkdir -m 1777 "$COMPOSITOR_PRIVATE_TMP/.X11-unix"
             mkdir -p "$COMPOSITOR_PRIVATE_TMP${COMPOSITOR_RUNTIME#/tmp}"
+            # shellcheck disable=SC2016 # the inner shell expands them
             wrap=(unshare -mn sh -c 'mount --bind "$0" "$1" && mount --rbind "$2" /tmp && shift 2 && exec "$@"'
                 "$COMPOSITOR_RUNTIME" "$COMPOSITOR_PRIVATE_TMP${COMPOSITOR_RUNTIME#/tmp}" "$COMPOSITOR_PRIVATE_TMP")
         fi
@@ -80,6 +82,7 @@ start_compositor() {
     done
     # The socket comes before the compositor serves it (mutter's and KWin's
     # by seconds): a client's round trip says it does.
+    # shellcheck disable=SC2046 # compositor_env is a list of words
     env -u WAYLAND_DISPLAY "${COMPOSITOR_AS[@]}" env $(compositor_env) timeout 30 weston-info >/dev/null 2>&1 || {
         echo "compositor: $name does not answer (output $mode)" >&2
         stop_compositor
