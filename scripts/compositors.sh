@@ -7,6 +7,7 @@
 # XWayland).
 #   scripts/compositors.sh [bin folder=build/release] [seconds=5] [output=1024x768]
 set -euo pipefail
+trap 'echo "compositors.sh: line $LINENO failed: $BASH_COMMAND" >&2' ERR
 cd "$(dirname "$0")/.."
 . scripts/lib/compositor.sh
 bin=$(realpath "${1:-build/release}")
@@ -21,7 +22,7 @@ trap 'stop_compositor; rm -rf "$copy"' EXIT
 hz=$(getconf CLK_TCK)
 
 printf '%-8s %-18s %10s %10s %12s %15s\n' desktop presenter "composed/s" "shown/s" "program us/f" "compositor us/f"
-for name in sway mutter kwin cage; do
+for name in ${COMPOSITORS:-sway mutter kwin cage}; do
     if ! start_compositor "$name" "$mode"; then
         printf '%-8s did not start\n' "$name"
         continue
@@ -30,7 +31,11 @@ for name in sway mutter kwin cage; do
     TIMEFORMAT='%U %S'
     # shellcheck disable=SC2046 # compositor_env is a list of words
     used=$( { time (cd "$copy" && "${COMPOSITOR_AS[@]}" env $(compositor_env) SDL_RENDER_VSYNC=0 \
-        ./quorvel --seconds "$seconds" --json >"$copy/run.json" 2>/dev/null); } 2>&1)
+        ./quorvel --seconds "$seconds" --json >"$copy/run.json" 2>"$copy/run.err"); } 2>&1) || {
+        echo "$name: the program failed: $(cat "$copy/run.err")" >&2
+        stop_compositor
+        continue
+    }
     after=$(compositor_ticks)
     stop_compositor
     jq -r --arg name "$name" --arg used "$used" --argjson ticks "$((after - before))" --argjson hz "$hz" '

@@ -10,6 +10,11 @@
 #   start_compositor kwin 1024x768   # sets COMPOSITOR_PID, COMPOSITOR_RUNTIME, COMPOSITOR_AS, COMPOSITOR_SOCKET
 #   compositor_env                   # the client environment, for env(1)
 #   stop_compositor
+# COMPOSITOR_LOG, when set, is where the compositor's output goes.
+
+# Root may make namespaces of its own, unless a container took that from it
+# too: then the compositor runs in the machine's.
+own_namespaces() { [ "$(id -u)" -eq 0 ] && unshare -mn true 2>/dev/null; }
 
 start_compositor() {
     local name=$1 mode=$2 waited=0 wrap=() command=()
@@ -34,8 +39,9 @@ start_compositor() {
             --wayland-display wayland-1)
         ;;
     kwin)
-        if [ "$(id -u)" -eq 0 ]; then
+        if own_namespaces; then
             cp /usr/bin/kwin_wayland "$COMPOSITOR_RUNTIME/kwin_wayland"
+            # shellcheck disable=SC2016 # the inner shell expands them
             wrap=(unshare -m sh -c 'mount --bind "$0" /usr/bin/kwin_wayland && exec "$@"' "$COMPOSITOR_RUNTIME/kwin_wayland")
         fi
         command=(dbus-run-session -- kwin_wayland --virtual --width "$w" --height "$h" --socket wayland-1 --no-lockscreen)
@@ -43,11 +49,12 @@ start_compositor() {
     cage)
         # Its headless output is always 1280x720.
         COMPOSITOR_SOCKET=wayland-0
-        if [ "$(id -u)" -eq 0 ]; then
+        if own_namespaces; then
             COMPOSITOR_PRIVATE_TMP=$(mktemp -d /tmp/quorvel-cage-tmp-XXXXXX)
             chmod 1777 "$COMPOSITOR_PRIVATE_TMP"
             mkdir -m 1777 "$COMPOSITOR_PRIVATE_TMP/.X11-unix"
             mkdir -p "$COMPOSITOR_PRIVATE_TMP${COMPOSITOR_RUNTIME#/tmp}"
+            # shellcheck disable=SC2016 # the inner shell expands them
             wrap=(unshare -mn sh -c 'mount --bind "$0" "$1" && mount --rbind "$2" /tmp && shift 2 && exec "$@"'
                 "$COMPOSITOR_RUNTIME" "$COMPOSITOR_PRIVATE_TMP${COMPOSITOR_RUNTIME#/tmp}" "$COMPOSITOR_PRIVATE_TMP")
         fi
@@ -73,6 +80,14 @@ start_compositor() {
         sleep 0.1
         waited=$((waited + 1))
     done
+    # The socket comes before the compositor serves it (mutter's and KWin's
+    # by seconds): a client's round trip says it does.
+    # shellcheck disable=SC2046 # compositor_env is a list of words
+    env -u WAYLAND_DISPLAY "${COMPOSITOR_AS[@]}" env $(compositor_env) timeout 30 weston-info >/dev/null 2>&1 || {
+        echo "compositor: $name does not answer (output $mode)" >&2
+        stop_compositor
+        return 1
+    }
 }
 
 compositor_env() {

@@ -45,9 +45,9 @@ struct Desktop {
     bool hasSeat = true;
 };
 
-// Output sizes are the frame's own where the compositor scales the frame
-// (so its pixels come back as they are), except cage's fixed headless
-// output, where the program scales the frame itself.
+// Each output is the frame's size in surface units, so that at scale 1 the
+// frame's pixels come back as they are; cage's headless output is always
+// 1280x720, where the program scales the frame itself.
 const Desktop kDesktops[] = {
     {"Sway", Compositor::Sway, {640, 480}, "wayland", false},
     {"MutterHeadless", Compositor::MutterHeadless, {640, 480}, "wayland", true},

@@ -35,6 +35,13 @@ bool IsSocket(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
+// Root may make namespaces of its own, unless a container took that from it
+// too: then the compositor runs in the machine's, as a desktop user's would.
+bool OwnNamespacesAllowed() {
+    static const bool allowed = RunningAsRoot() && RunCommand({"unshare", "-mn", "true"}, {}, kHangGuardMs) == 0;
+    return allowed;
+}
+
 // KWin's binary carries a file capability (cap_sys_resource=ep), which a
 // container without that capability refuses to exec (EPERM). A copy has no
 // capability, but KWin finds its Qt plugin by its own path: the copy is
@@ -84,7 +91,7 @@ CompositorServer::~CompositorServer() {
 
 bool CompositorServer::Fail(std::string why) {
     failure_ = std::string(CompositorName(which_)) + ": " + std::move(why);
-    const std::string said = ReadText(logFolder_.Join("compositor.log"));
+    const std::string said = logFolder_ ? ReadText(logFolder_->Join("compositor.log")) : std::string();
     if (!said.empty()) failure_ += "; it said: " + said.substr(said.size() > 2000 ? said.size() - 2000 : 0);
     return false;
 }
@@ -183,7 +190,7 @@ std::vector<std::string> CompositorServer::Command(const CompositorShape& shape)
 }
 
 std::vector<std::string> CompositorServer::Wrapper() const {
-    if (!RunningAsRoot()) return {};
+    if (!OwnNamespacesAllowed()) return {};
     if (which_ == Compositor::KWinVirtual || which_ == Compositor::KWinNested)
         return {"unshare",
                 "-m",
@@ -225,6 +232,7 @@ bool CompositorServer::Start(const CompositorShape& shape) {
         return Fail("grim is not installed (Debian package grim)");
     if (RunningAsRoot() && !ProgramExists("setpriv")) return Fail("setpriv is not installed (Debian util-linux)");
 
+    logFolder_ = std::make_unique<TempFolder>("compositor-log");
     runtime_ = std::make_unique<TempFolder>("compositor");
     if (runtime_->path().empty()) return Fail("no runtime folder could be made");
     if (chmod(runtime_->path().c_str(), 0700) != 0 ||
@@ -235,7 +243,7 @@ bool CompositorServer::Start(const CompositorShape& shape) {
         if (!x_->Start({shape.width * shape.scale, shape.height * shape.scale, 24}))
             return Fail("its Xvfb did not start: " + x_->failure());
     }
-    if ((which_ == Compositor::KWinVirtual || which_ == Compositor::KWinNested) && RunningAsRoot()) {
+    if ((which_ == Compositor::KWinVirtual || which_ == Compositor::KWinNested) && OwnNamespacesAllowed()) {
         // A plain copy: without its extended attributes, so without the
         // capability.
         std::ifstream from(kKWinBinary, std::ios::binary);
@@ -245,7 +253,7 @@ bool CompositorServer::Start(const CompositorShape& shape) {
         if (!from || !to || chmod(runtime_->Join("kwin_wayland").c_str(), 0755) != 0)
             return Fail("no copy of kwin_wayland could be made");
     }
-    if (which_ == Compositor::Cage && RunningAsRoot()) {
+    if (which_ == Compositor::Cage && OwnNamespacesAllowed()) {
         privateTmp_ = std::make_unique<TempFolder>("cage-tmp");
         std::error_code error;
         std::filesystem::create_directories(privateTmp_->path() + runtime_->path().substr(4), error);
@@ -270,7 +278,7 @@ bool CompositorServer::Start(const CompositorShape& shape) {
     if (Nested()) options.env.push_back("DISPLAY=" + x_->display());
     options.unset = {"WAYLAND_DISPLAY", "WAYLAND_SOCKET", "SWAYSOCK", "DBUS_SESSION_BUS_ADDRESS"};
     if (!Nested()) options.unset.push_back("DISPLAY");
-    options.errorFile = logFolder_.Join("compositor.log");
+    options.errorFile = logFolder_->Join("compositor.log");
     options.ownGroup = true;
     compositor_ = std::make_unique<ChildProcess>();
     if (!compositor_->Start(argv, options)) return Fail("it could not be started");
@@ -363,7 +371,7 @@ std::optional<bool> CompositorServer::FullScreen(pid_t pid) const {
     if (Bus({"/Scripting", "org.kde.kwin.Scripting.loadScript", "string:" + path, "string:" + name}, &reply) != 0)
         return std::nullopt;
     if (reply.find("int32 -1") != std::string::npos) return std::nullopt;
-    const std::string log = logFolder_.Join("compositor.log");
+    const std::string log = logFolder_->Join("compositor.log");
     const size_t before = ReadText(log).size();
     // Runs the scripts loaded and not yet running: this one.
     Bus({"/Scripting", "org.kde.kwin.Scripting.start"});

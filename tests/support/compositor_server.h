@@ -103,7 +103,7 @@ private:
     std::unique_ptr<XvfbServer> x_;
     std::unique_ptr<TempFolder> runtime_;
     std::unique_ptr<TempFolder> privateTmp_; // cage's /tmp
-    TempFolder logFolder_{"compositor-log"};
+    std::unique_ptr<TempFolder> logFolder_;  // its stderr, made as it starts
     std::unique_ptr<ChildProcess> compositor_;
     std::string failure_;
 };
