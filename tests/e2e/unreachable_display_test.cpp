@@ -13,6 +13,7 @@
 #include <memory>
 #include <ostream>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/program_process.h"
 #include "tests/e2e/zenity_stand_in.h"
@@ -88,6 +89,10 @@ struct Case {
     Listener listener;
     const char* reason; // said on stderr once
     e2e::ZenityStandIn::Kind zenity;
+    // SDL_VIDEODRIVER, where the user names SDL's driver: SDL itself then
+    // waits on the compositor, and the start is ended from outside SDL
+    // (without the program's own message).
+    const char* sdlDriver = nullptr;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -107,19 +112,20 @@ TEST_P(UnreachableDisplayTest, EndsWithOneAndItsReasonOnceAndNoBox) {
     FakeCompositor compositor(c.listener, runtime);
     ASSERT_TRUE(compositor.ready());
     const e2e::ZenityStandIn zenity(c.zenity);
-    e2e::Program program(
-        kBinDir, "",
-        {"XDG_RUNTIME_DIR=" + runtime.path(), std::string("WAYLAND_DISPLAY=") + kSocketName, zenity.PathVariable()});
+    std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + runtime.path(), std::string("WAYLAND_DISPLAY=") + kSocketName,
+                                    zenity.PathVariable()};
+    if (c.sdlDriver) env.push_back(std::string("SDL_VIDEODRIVER=") + c.sdlDriver);
+    e2e::Program program(kBinDir, "", env);
     // A hang guard: the silent compositor is given its few seconds.
     ASSERT_EQ(program.WaitExit(kHangGuardMs), std::optional<int>(1)) << program.ErrorOutput();
     const std::string errors = program.ErrorOutput();
     EXPECT_EQ(Count(errors, c.reason), 1u) << errors;
     // The program's own box text, where a person at the terminal sees it.
-    EXPECT_EQ(Count(errors, "DirectDrawCreate FAILED"), 1u) << errors;
+    EXPECT_EQ(Count(errors, "DirectDrawCreate FAILED"), c.sdlDriver ? 0u : 1u) << errors;
     EXPECT_EQ(zenity.Boxes(), "") << "a box was asked for; stderr: " << errors;
     // A compositor slow to answer is said to be waited for after a second
     // (the start goes on where it answers; this one never does).
-    if (c.listener == Listener::Silent) {
+    if (c.listener == Listener::Silent && !c.sdlDriver) {
         EXPECT_EQ(Count(errors, "waiting for the compositor at " + runtime.Join(kSocketName)), 1u) << errors;
     }
 }
@@ -135,7 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"JunkWithoutZenity", Listener::Junk, "does not answer as a Wayland compositor", Zenity::Missing},
         Case{"SeatlessWithZenity", Listener::Seatless, "has no seat", Zenity::Answers},
         Case{"SeatlessWithoutZenity", Listener::Seatless, "has no seat", Zenity::Missing},
-        Case{"NoWindowSystemWithZenity", Listener::Nothing, "cannot use display", Zenity::Answers}),
+        Case{"NoWindowSystemWithZenity", Listener::Nothing, "cannot use display", Zenity::Answers},
+        Case{"SilentSocketNamedToSdl", Listener::Silent, "did not answer within 10 s of SDL's video start",
+             Zenity::Answers, "wayland"}),
     [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
 } // namespace
