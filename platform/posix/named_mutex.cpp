@@ -17,7 +17,9 @@
 
 #include "platform/posix/desktop_session.h"
 #include "platform/posix/last_error.h"
+#include "platform/posix/lock_holder.h"
 #include "platform/posix/runtime_folder.h"
+#include "platform/posix/second_start.h"
 
 namespace {
 
@@ -108,6 +110,8 @@ HANDLE CreateMutexA(SECURITY_ATTRIBUTES*, BOOL bInitialOwner, LPCSTR lpName) {
         // Someone else holds the name: hand out a handle that owns nothing,
         // as the platform does for an existing mutex.
         const int err = errno;
+        // The holder, for the line a second start says as it ends.
+        if (err == EWOULDBLOCK) platform::NoteRunningInstance(platform::FlockHolder(fd));
         close(fd);
         if (err != EWOULDBLOCK) {
             platform::SetLastErrorCode(kErrorAccessDenied);

@@ -24,7 +24,7 @@ const BackendEntry kProgramBackends[] = {
     {"wayland-xrgb8888", On::Wayland, true, MakeWaylandXrgbBackend},
     {"wayland-scaled", On::Wayland, true, MakeWaylandScaledBackend},
     {"renderer", On::AnySystem, true, MakeRendererBackend},
-    {"sdl-surface", On::AnySystem, true, MakeSdlSurfaceBackend},
+    {"sdl-surface", On::AnyButWayland, true, MakeSdlSurfaceBackend},
     // Frames kept in memory and shown nowhere: for measuring the program
     // without a window system's cost, by hand only.
     {"memory", On::AnySystem, false, MakeMemoryBackend},
@@ -44,6 +44,21 @@ std::vector<std::string> SplitNames(const std::string& list) {
         start = end + 1;
     }
     return names;
+}
+
+// Where an entry serves, for a line that says why it does not here.
+const char* WhereItServes(BackendEntry::On on) {
+    switch (on) {
+    case On::X11:
+        return "X11 only";
+    case On::Wayland:
+        return "Wayland only";
+    case On::AnyButWayland:
+        return "every window system but Wayland";
+    case On::AnySystem:
+        break;
+    }
+    return "every window system";
 }
 
 } // namespace
@@ -81,6 +96,26 @@ std::vector<BackendToTry> BackendsToTry(const BackendTable& table, const std::st
         if (!twice) order.push_back({found, true, found->Serves(system)});
     }
     return order;
+}
+
+std::string ListThatCannotServe(const BackendTable& table, const std::string& asked, WindowSystem system) {
+    const std::vector<std::string> names = SplitNames(asked);
+    if (names.empty()) return {};
+    std::string why;
+    for (const std::string& name : names) {
+        const BackendEntry* found = nullptr;
+        for (int i = 0; i < table.count && !found; ++i)
+            if (name == table.entries[i].name) found = &table.entries[i];
+        if (found && found->Serves(system)) return {};
+        why += (why.empty() ? "" : "; ") + name + ": " + (found ? WhereItServes(found->on) : "no such back end");
+    }
+    std::string offered;
+    for (int i = 0; i < table.count; ++i)
+        if (table.entries[i].Serves(system))
+            offered += std::string(offered.empty() ? "" : ", ") + table.entries[i].name;
+    const std::string systemName = WindowSystemName(system);
+    return "QUORVEL_PRESENTER=" + asked + " names no back end that serves a window on " + systemName + " (" + why +
+           "); " + (offered.empty() ? "none serves there" : "on " + systemName + " there are " + offered);
 }
 
 } // namespace platform

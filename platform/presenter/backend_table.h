@@ -19,14 +19,17 @@ struct BackendEntry {
     const char* name;
     // The window system it serves, or every one (through SDL alone, or
     // showing frames nowhere).
-    enum class On { X11, Wayland, AnySystem } on;
+    // AnyButWayland: through SDL's window surface, which needs GL on
+    // Wayland (and the program keeps SDL's surface off GL).
+    enum class On { X11, Wayland, AnySystem, AnyButWayland } on;
     // Tried without being named; false for one that serves only by hand.
     bool byDefault;
     MakeBackend make;
 
     bool Serves(WindowSystem system) const {
         return on == On::AnySystem || (on == On::X11 && system == WindowSystem::X11) ||
-               (on == On::Wayland && system == WindowSystem::Wayland);
+               (on == On::Wayland && system == WindowSystem::Wayland) ||
+               (on == On::AnyButWayland && system != WindowSystem::Wayland);
     }
 };
 
@@ -63,5 +66,13 @@ struct BackendToTry {
 };
 std::vector<BackendToTry> BackendsToTry(const BackendTable& table, const std::string& asked, WindowSystem system,
                                         std::vector<std::string>* unknown);
+
+// Where `asked` names back ends and none of them serves a window on
+// `system` (each is no back end or one of another window system), the one
+// line that says so: what was asked, why each cannot serve, and which back
+// ends the window system has. Empty where `asked` is empty or one serves.
+// Such a list could never show a frame: on Wayland not even the window
+// would appear (a compositor maps a window with its first buffer).
+std::string ListThatCannotServe(const BackendTable& table, const std::string& asked, WindowSystem system);
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/presenter/presenter.h"
 
+#include <unistd.h>
+
 #include <cerrno> // program_invocation_short_name
 #include <cstdio>
 
@@ -14,6 +16,15 @@ constexpr int kSayAfterFailures = 2;
 void SayOnStderr(const std::string& line) {
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str());
     std::fflush(stderr);
+}
+
+// A start that can never show a frame ends at once, as one without a display
+// does: left running it would show nothing, and on Wayland no window either,
+// that a key could end. Nothing has run, so there is no summary to give.
+[[noreturn]] void EndTheStart(const std::string& line) {
+    SayOnStderr(line);
+    std::fflush(stdout);
+    _exit(1);
 }
 
 std::string NamesIn(const BackendTable& table) {
@@ -31,6 +42,7 @@ void AddFault(std::string* faults, const char* name, const std::string& why) {
 Presenter::Presenter(ReadTarget readTarget, Setup setup)
     : readTarget_(std::move(readTarget)), setup_(std::move(setup)) {
     if (!setup_.say) setup_.say = SayOnStderr;
+    if (!setup_.refuse) setup_.refuse = EndTheStart;
 }
 
 Presenter::~Presenter() { Drop(); }
@@ -84,6 +96,13 @@ void Presenter::Pick(const ShowTarget& target, const void* keepFor) {
     // frame has been shown by the new one.
     if (current_ && keepFor && current_->Holds(keepFor)) retired_ = std::move(current_);
     current_.reset();
+    if (const std::string refusal = ListThatCannotServe(setup_.table, setup_.asked, target.native.system);
+        !refusal.empty()) {
+        nothingServes_ = true;
+        target_ = target;
+        setup_.refuse(refusal);
+        return;
+    }
     std::vector<std::string> unknown;
     const std::vector<BackendToTry> order = BackendsToTry(setup_.table, setup_.asked, target.native.system, &unknown);
     for (const std::string& name : unknown)
@@ -98,7 +117,15 @@ void Presenter::Pick(const ShowTarget& target, const void* keepFor) {
     target_ = readTarget_(target.frameWidth, target.frameHeight, target.frameRgb565);
     const std::string why = faults.empty() ? std::string() : " (" + faults + ")";
     if (found && !faults.empty()) SayOnce(std::string("showing frames through ") + current_->Name() + why);
-    if (!found && setup_.asked.find_first_not_of(", ") != std::string::npos)
+    everServed_ = everServed_ || found;
+    const bool named = setup_.asked.find_first_not_of(", ") != std::string::npos;
+    // On Wayland a window is mapped with its first buffer: a named list
+    // that has never served this window leaves nothing on screen that a key
+    // could end, so the start ends here, as for a list of another system.
+    if (!found && named && !everServed_ && target.native.system == WindowSystem::Wayland)
+        setup_.refuse("none of the back ends in QUORVEL_PRESENTER=" + setup_.asked +
+                      " can show a window on this compositor" + why);
+    else if (!found && named)
         SayOnce("none of the back ends in QUORVEL_PRESENTER=" + setup_.asked + " can show frames on this window" + why);
     else if (!found)
         SayOnce("no way to show frames on this window" + why);

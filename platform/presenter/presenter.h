@@ -34,6 +34,10 @@ public:
         BackendTable table = ProgramBackends();
         std::string asked = BackendsAskedFor();
         Say say; // stderr, with the program's name, where empty
+        // A QUORVEL_PRESENTER list that cannot serve the window's system at
+        // all (ListThatCannotServe): the start ends here. Where empty, the
+        // line goes to stderr and the process ends with 1.
+        Say refuse;
     };
 
     Presenter(ReadTarget readTarget, Setup setup);
@@ -85,6 +89,8 @@ private:
     // Nothing could show the current target: asked again only once it
     // changes, not at every frame (a back end's trial can cost a connection).
     bool nothingServes_ = false;
+    bool everServed_ = false; // a back end was made for the window once
+
     std::set<std::string> said_; // each line once
     int failedInARow_ = 0;
     std::string trouble_;

@@ -1,4 +1,5 @@
-// Modal message boxes: SDL's own box on a screen, a line on stderr without.
+// Modal message boxes: SDL's own box on the screen SDL's video runs on, a
+// line on stderr without one.
 #include <SDL.h>
 
 #include <chrono>
@@ -68,9 +69,12 @@ int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT) {
     platform::InstallCloseSignals();
     // Without a screen there is nobody to click the box away; the text goes
     // where a person starting the program from a terminal sees it. So does a
-    // text whose box was ended before it was dismissed.
+    // text whose box was ended before it was dismissed. A screen is one that
+    // SDL's video runs on: a box shown past it (SDL would try a compositor
+    // it was never handed, one without a seat or one that does not answer)
+    // would wait for a click that cannot come.
     bool shown = false;
-    if (!platform::VideoStarted() || platform::HasRealDisplay()) {
+    if (platform::EnsureVideo() && platform::HasRealDisplay()) {
         platform::Window* owner = platform::OwnWindow(hWnd);
         shown = ShowBox(caption, text, owner ? owner->sdl : nullptr);
     }

@@ -2,17 +2,21 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/messages/message_queue.h"
 #include "platform/posix/close_signals.h"
 #include "platform/posix/peer_windows.h"
 #include "platform/run/run_end.h"
 #include "platform/run/run_record.h"
+#include "platform/sdl/key_focus.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/video.h"
 #include "platform/sdl/window_table.h"
 #include "platform/wayland/connection_watch.h"
+#include "platform/x11/key_presses.h"
 #include "platform/x11/screen_changes.h"
 
 namespace {
@@ -27,24 +31,46 @@ void SendCloseTo(const std::vector<HWND>& windows) {
         if (platform::OwnWindow(hwnd)) platform::SendToWindow(hwnd, WM_CLOSE, 0, 0);
 }
 
+// Keys held down before the window took the keyboard are not presses made
+// in it.
+platform::KeyFocus g_keyFocus;
+
 void Translate(const SDL_Event& event) {
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         platform::Window* window = platform::WindowOfSdlId(event.key.windowID);
-        if (!window) return;
+        if (!window || !g_keyFocus.Admit(event.key)) return;
         MSG msg = platform::KeyMessage(event.key);
         msg.hwnd = platform::HandleOf(window);
         platform::PostToQueue(msg);
         return;
     }
     case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            // Held from before: what SDL holds down now, and the presses
+            // still queued from the same read of the server (SDL makes them
+            // up as it takes the focus; a window manager may give the focus,
+            // take it and give it again in one read, which leaves SDL's
+            // state empty by the time the first gain is seen).
+            int count = 0;
+            const Uint8* now = SDL_GetKeyboardState(&count);
+            std::vector<Uint8> held(now, now + count);
+            SDL_Event queued[64];
+            const int n = SDL_PeepEvents(queued, 64, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+            for (int i = 0; i < n; ++i)
+                if (queued[i].key.keysym.scancode < count) held[queued[i].key.keysym.scancode] = 1;
+            g_keyFocus.Gained(held.data(), count);
+        } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            g_keyFocus.Lost();
+        }
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
             if (platform::Window* window = platform::WindowOfSdlId(event.window.windowID))
                 SendCloseTo({platform::HandleOf(window)});
         }
         return;
     case SDL_SYSWMEVENT:
+        g_keyFocus.NativePress(platform::TakeX11KeyEvent(event) == platform::X11KeyEvent::Fresh);
         platform::TakeScreenChange(event);
         return;
     case SDL_QUIT:
@@ -70,6 +96,12 @@ namespace platform {
 
 void PumpEvents() {
     if (VideoStarted()) {
+        // On X11 the server's own key presses are told from SDL's (video's
+        // start asked for them).
+        static bool keysChecked = false;
+        if (!keysChecked && SDL_GetCurrentVideoDriver() && std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+            g_keyFocus.RequireNativePresses();
+        keysChecked = true;
         // Reading the X server costs SDL three system calls even when
         // nothing came, and the frame loop asks for messages thousands of
         // times a second: the server is read once per millisecond tick at

@@ -1,14 +1,17 @@
 #include "platform/sdl/video.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cerrno> // program_invocation_short_name
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/posix/close_signals.h"
+#include "platform/posix/deadline_thread.h"
 #include "platform/sdl/cursor.h"
 #include "platform/sdl/window_look.h"
 #include "platform/sdl/window_table.h"
@@ -16,9 +19,14 @@
 #include "platform/wayland/output_watch.h"
 #include "platform/window_system/video_driver.h"
 #include "platform/x11/foreign_window.h"
+#include "platform/x11/key_presses.h"
 #include "platform/x11/lost_server.h"
 
 namespace {
+
+// SDL's video start takes some 20 ms on X11 and a few round trips on
+// Wayland; a display that has not answered in this time is not going to.
+constexpr int kVideoStartBoundMs = 10000;
 
 bool g_started = false;
 std::string g_startError;
@@ -39,22 +47,49 @@ bool EnsureVideo() {
     // The window surface in the screen's own format (an XShm image on X11)
     // presents a frame in a fraction of what a GL upload costs.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The window is full screen and borderless: it needs no decorations,
+    // and libdecor would only say on stderr that it found no plugin. A
+    // normal-priority hint: the user's SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR wins.
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
     // Mesa's shader cache would otherwise land in the user's home folder.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     const VideoDriverChoice& choice = ChooseVideoDriver();
-    if (!choice.note.empty()) {
+    // Said once: a start that cannot find a screen asks for video again
+    // with every window call it makes.
+    static bool noted = false;
+    if (!choice.note.empty() && !noted) {
+        noted = true;
         std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, choice.note.c_str());
         std::fflush(stderr);
     }
     if (!choice.hint.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.hint.c_str());
     SDL_ClearError();
+    // A display that accepts and never answers (a stopped X server, a frozen
+    // compositor named in SDL_VIDEODRIVER) would keep SDL waiting for ever,
+    // the single-instance lock held and no window shown: the start ends with
+    // 1 and the reason instead.
+    DeadlineThread bound;
+    bound.Set(DeadlineThread::Clock::now() + std::chrono::milliseconds(kVideoStartBoundMs), [&choice] {
+        const char* display = std::getenv("DISPLAY");
+        const std::string where = !choice.waylandSocket.empty() ? "the compositor at " + choice.waylandSocket
+                                  : display                     ? std::string("X display ") + display
+                                                                : std::string("the display");
+        std::fprintf(stderr, "%s: %s did not answer within %d s of SDL's video start\n", program_invocation_short_name,
+                     where.c_str(), kVideoStartBoundMs / 1000);
+        std::fflush(stderr);
+        _exit(1);
+    });
     const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    bound.CallOff();
     // What SDL said while it looked for a screen, before later calls
     // overwrite it.
     const char* error = SDL_GetError();
     g_startError = error ? error : "";
     if (!started) return false;
     g_started = true;
+    // Before any of the server's events is read: its key presses are told
+    // from those SDL makes up (platform/sdl/key_focus.h).
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) WatchX11KeyPresses();
     InstallCloseSignals();
     if (HasRealDisplay()) WatchForLostServer();
     // A count lowered before video started takes effect now.

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "platform/posix/peer_windows.h"
+#include "platform/posix/second_start.h"
 #include "platform/sdl/window_table.h"
 #include "platform/window_system/video_driver.h"
 #include "platform/x11/foreign_window.h"
@@ -44,6 +45,7 @@ BOOL BringWindowToTop(HWND hWnd) {
         if (window->sdl) SDL_RaiseWindow(window->sdl);
         return TRUE;
     }
+    platform::NoteAskedOfInstance("to come forward");
     if (OnWayland())
         return platform::AskPeerForward(static_cast<pid_t>(platform::ForeignWindowId(hWnd))) ? TRUE : FALSE;
     return platform::RaiseForeignWindow(hWnd);

@@ -6,6 +6,7 @@
 
 #include "platform/posix/last_error.h"
 #include "platform/posix/peer_windows.h"
+#include "platform/posix/second_start.h"
 #include "platform/sdl/video.h"
 #include "platform/sdl/window_look.h"
 #include "platform/sdl/window_table.h"
@@ -95,7 +96,12 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, D
 
 BOOL ShowWindow(HWND hWnd, int nCmdShow) {
     platform::Window* window = platform::OwnWindow(hWnd);
-    if (!window) return platform::ShowForeignWindow(hWnd, nCmdShow);
+    if (!window) {
+        platform::NoteAskedOfInstance(nCmdShow == SW_HIDE            ? "to hide its window"
+                                      : nCmdShow == SW_SHOWMINIMIZED ? "to minimise its window"
+                                                                     : "to show its window");
+        return platform::ShowForeignWindow(hWnd, nCmdShow);
+    }
     if (!window->sdl) return FALSE;
     const Uint32 flags = SDL_GetWindowFlags(window->sdl);
     const BOOL wasVisible = (flags & SDL_WINDOW_HIDDEN) ? FALSE : TRUE;

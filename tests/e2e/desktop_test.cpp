@@ -213,6 +213,10 @@ TEST_F(DesktopTest, OneInstancePerDisplayAndASecondStartOnTheSameDisplayRaisesTh
     auto again = StartOn(first);
     EXPECT_EQ(again->WaitExit(testing_support::kHangGuardMs), std::optional<int>(0));
     EXPECT_EQ(again->Output(testing_support::kHangGuardMs), "") << "a start that did not run has nothing to sum up";
+    // Yet it is not silent: it names the instance and what it asked of it.
+    EXPECT_EQ(again->ErrorOutput(), "quorvel: an instance runs already on this desktop (pid " +
+                                        std::to_string(onFirst->pid()) +
+                                        "); asked it to show its window and to come forward\n");
     EXPECT_TRUE(WaitForFrame(first, *onFirst)) << "the first instance was not raised";
     EXPECT_FALSE(first.Iconic(window));
     EXPECT_TRUE(onSecond->Running());

@@ -1,5 +1,6 @@
 // The real program on a real X server: what a user sees and does.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 
@@ -55,5 +56,35 @@ TEST_P(ScreenTest, ShowsThePictureUnderTheTintAndTheOutlinedReadoutWordForWord) 
 std::string LayoutName(const ::testing::TestParamInfo<int>& depth) { return depth.param == 16 ? "RGB565" : "RGB555"; }
 
 INSTANTIATE_TEST_SUITE_P(Depths, ScreenTest, ::testing::Values(16, 15), LayoutName);
+
+// A key held down before the window appears (the Enter that started it from
+// a terminal, a shortcut's keys) is no press made in it: neither SDL's press
+// for it when the window takes the keyboard, nor its repeats, nor its
+// release end the run, which lasts to its time limit. A key pressed in the
+// window, with that one still held, ends it.
+// Under a window manager, which gives the new window the keyboard (SDL alone
+// takes it otherwise, and finds no key down then).
+TEST_F(ProgramTest, AKeyHeldBeforeTheWindowAppearsDoesNotEndIt) {
+    QUORVEL_NEED_PROGRAM("xdotool");
+    e2e::XServer x;
+    QUORVEL_START_X(x, {640, 480, 16, true});
+    ASSERT_EQ(Xdotool(x, {"keydown", "Return"}), 0);
+    auto timed = Start(x, {"--seconds", "2", "--json"});
+    ASSERT_TRUE(WaitForWindow(x, *timed)) << timed->ErrorOutput();
+    ASSERT_EQ(Xdotool(x, {"keyup", "Return"}), 0);
+    ASSERT_EQ(timed->WaitExit(testing_support::kHangGuardMs), std::optional<int>(0)) << timed->ErrorOutput();
+    const std::string summary = timed->Output(testing_support::kHangGuardMs);
+    const nlohmann::json json = nlohmann::json::parse(summary, nullptr, false);
+    ASSERT_TRUE(json.is_object()) << summary;
+    EXPECT_GE(json.value("seconds", 0.0), 2.0) << "ended before its time limit: " << summary;
+
+    ASSERT_EQ(Xdotool(x, {"keydown", "Return"}), 0);
+    auto program = Start(x);
+    ASSERT_TRUE(WaitForWindow(x, *program)) << program->ErrorOutput();
+    EXPECT_TRUE(program->Running());
+    ASSERT_EQ(Xdotool(x, {"key", "a"}), 0);
+    EXPECT_EQ(program->WaitExit(testing_support::kHangGuardMs), std::optional<int>(0)) << program->ErrorOutput();
+    EXPECT_EQ(Xdotool(x, {"keyup", "Return"}), 0);
+}
 
 } // namespace

@@ -256,6 +256,21 @@ TEST_F(SummaryTest, TheSimdCapIsTheLevelUsedAtMost) {
     }
 }
 
+// A list with nothing for X11 in it could never show a frame: the start
+// ends with 1 and one line, and there is no run to sum up.
+TEST_F(SummaryTest, APresenterListWithNothingForX11EndsTheStart) {
+    e2e::XServer x;
+    QUORVEL_START_X(x, {640, 480, 16});
+    e2e::Program program(kBinDir, x.Name(), {"XDG_RUNTIME_DIR=" + runtimeDir_, "QUORVEL_PRESENTER=wayland,bogus"}, "",
+                         {"--json"});
+    ASSERT_EQ(program.WaitExit(kHangGuardMs), std::optional<int>(1)) << program.ErrorOutput();
+    EXPECT_EQ(program.ErrorOutput(),
+              "quorvel: QUORVEL_PRESENTER=wayland,bogus names no back end that serves a window on X11 (wayland: "
+              "Wayland only; bogus: no such back end); on X11 there are direct, scaled, renderer, sdl-surface, "
+              "memory\n");
+    EXPECT_EQ(program.Output(kHangGuardMs), "");
+}
+
 // The time limit is kept while the window rests minimised and shows nothing.
 TEST_F(SummaryTest, ATimedRunEndsWhileMinimised) {
     QUORVEL_NEED_PROGRAM("xdotool");

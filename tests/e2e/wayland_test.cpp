@@ -14,6 +14,8 @@
 
 #include "tests/e2e/program_process.h"
 #include "tests/e2e/scaled_compare.h"
+#include "tests/e2e/zenity_stand_in.h"
+#include "tests/support/child_process.h"
 #include "tests/support/expected_frame.h"
 #include "tests/support/monotonic_clock.h"
 #include "tests/support/needs.h"
@@ -93,6 +95,20 @@ Seen CompareWithFrame(const testing_support::Screenshot& shot, int scale, const 
     return seen;
 }
 
+// The file a program name stands for on the test's own PATH.
+std::string OnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    for (size_t start = 0; start <= folders.size();) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        const std::string file = folders.substr(start, end - start) + "/" + name;
+        if (access(file.c_str(), X_OK) == 0) return file;
+        start = end + 1;
+    }
+    return name;
+}
+
 class WaylandTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -119,7 +135,11 @@ protected:
             all.push_back("LSAN_OPTIONS=suppressions=" + bin_.Join("lsan.supp") + ":print_suppressions=0");
         }
         all.insert(all.end(), env.begin(), env.end());
-        return std::make_unique<e2e::Program>(bin_.path(), display, all, "", arguments, "", sway.AsDesktopUser());
+        // The launcher by its full path: a test may hand the program a PATH
+        // of its own (zenity or none).
+        std::vector<std::string> launcher = sway.AsDesktopUser();
+        if (!launcher.empty()) launcher[0] = OnPath(launcher[0]);
+        return std::make_unique<e2e::Program>(bin_.path(), display, all, "", arguments, "", launcher);
     }
 
     // Waits until the program's window is full screen on the output and
@@ -232,18 +252,62 @@ TEST_F(WaylandTest, AKeyEndsItAndAltDoesNot) {
     EXPECT_EQ(program->WaitExit(kHangGuardMs), std::optional<int>(0)) << program->ErrorOutput();
 }
 
-// Without its fonts it says so on stderr (SDL's boxes on Wayland need
-// zenity, which this desktop lacks) and runs on without its read-out.
-TEST_F(WaylandTest, AMissingFontIsSaidAndItRunsOn) {
-    for (const char* font : {"Em.T", "Cm.T"}) std::filesystem::remove(bin_.Join(font));
+class MissingFontTest : public WaylandTest, public ::testing::WithParamInterface<e2e::ZenityStandIn::Kind> {};
+
+// A key held down before the window appears (wtype holding Return) does not
+// end the run, nor does its release when the keyboard goes with wtype: the
+// run lasts to its time limit.
+TEST_F(WaylandTest, AKeyHeldBeforeTheWindowAppearsDoesNotEndIt) {
     SwayServer sway;
     QUORVEL_START_SWAY(sway, SwayShape{});
-    auto program = Start(sway, {"--seconds", "1", "--json"});
+    std::vector<std::string> hold = sway.AsDesktopUser();
+    hold.insert(hold.end(), {"wtype", "-P", "Return", "-s", std::to_string(kHangGuardMs)});
+    testing_support::ChildProcess holder;
+    ASSERT_TRUE(holder.Start(hold, sway.ClientEnv()));
+    auto program = Start(sway, {"--seconds", "2", "--json"});
+    ASSERT_TRUE(WaitShown(sway, *program)) << program->ErrorOutput();
+    holder.Kill(SIGTERM);
     ASSERT_EQ(program->WaitExit(kHangGuardMs), std::optional<int>(0)) << program->ErrorOutput();
-    EXPECT_NE(program->ErrorOutput().find("Em not find"), std::string::npos) << program->ErrorOutput();
+    const nlohmann::json json = nlohmann::json::parse(program->Output(kHangGuardMs), nullptr, false);
+    ASSERT_TRUE(json.is_object());
+    EXPECT_GE(json.value("seconds", 0.0), 2.0) << "ended before its time limit";
+}
+
+// Without its fonts it says so in a box, which SDL shows through zenity on
+// Wayland (here a stand-in that clicks OK), or on stderr where there is no
+// zenity; either way it runs on without its read-out.
+TEST_P(MissingFontTest, IsSaidAndItRunsOn) {
+    for (const char* font : {"Em.T", "Cm.T"}) std::filesystem::remove(bin_.Join(font));
+    const e2e::ZenityStandIn zenity(GetParam());
+    SwayServer sway;
+    QUORVEL_START_SWAY(sway, SwayShape{});
+    auto program = Start(sway, {"--seconds", "1", "--json"}, {zenity.PathVariable()});
+    ASSERT_EQ(program->WaitExit(kHangGuardMs), std::optional<int>(0)) << program->ErrorOutput();
+    const bool boxes = GetParam() == e2e::ZenityStandIn::Kind::Answers;
+    EXPECT_EQ(zenity.Boxes().find("Em not find") != std::string::npos, boxes) << zenity.Boxes();
+    EXPECT_EQ(program->ErrorOutput().find("Em not find") != std::string::npos, !boxes) << program->ErrorOutput();
     const nlohmann::json json = nlohmann::json::parse(program->Output(kHangGuardMs), nullptr, false);
     ASSERT_TRUE(json.is_object());
     EXPECT_GT(json.value("frames", 0), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zenity, MissingFontTest,
+                         ::testing::Values(e2e::ZenityStandIn::Kind::Answers, e2e::ZenityStandIn::Kind::Missing),
+                         [](const ::testing::TestParamInfo<e2e::ZenityStandIn::Kind>& p) {
+                             return p.param == e2e::ZenityStandIn::Kind::Answers ? "AStandIn" : "None";
+                         });
+
+// A presenter list with nothing for Wayland ends the start with 1 and one
+// line, instead of a window that never appears and no key can end.
+TEST_F(WaylandTest, APresenterListWithNothingForWaylandEndsWithOne) {
+    SwayServer sway;
+    QUORVEL_START_SWAY(sway, SwayShape{});
+    auto program = Start(sway, {}, {"QUORVEL_PRESENTER=direct,sdl-surface"});
+    ASSERT_EQ(program->WaitExit(kHangGuardMs), std::optional<int>(1)) << program->ErrorOutput();
+    EXPECT_EQ(program->ErrorOutput(),
+              "quorvel: QUORVEL_PRESENTER=direct,sdl-surface names no back end that serves a window on Wayland "
+              "(direct: X11 only; sdl-surface: every window system but Wayland); on Wayland there are wayland, "
+              "wayland-xrgb8888, wayland-scaled, renderer, memory\n");
 }
 
 // The output changes size while it runs: the frame follows.
@@ -270,6 +334,8 @@ TEST_F(WaylandTest, ASecondStartAsksTheFirstForward) {
     ASSERT_EQ(sway.Msg({"workspace", "2"}), 0);
     auto second = Start(sway);
     EXPECT_EQ(second->WaitExit(kHangGuardMs), std::optional<int>(0)) << second->ErrorOutput();
+    EXPECT_EQ(second->ErrorOutput(), "quorvel: an instance runs already on this desktop (pid " +
+                                         std::to_string(first->pid()) + "); asked it to come forward\n");
     EXPECT_TRUE(first->Running()) << first->ErrorOutput();
     std::string workspaces;
     EXPECT_TRUE(WaitUntil([&] {

@@ -12,8 +12,10 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/posix/desktop_session.h"
+#include "platform/posix/second_start.h"
 #include "platform/win32_api.h"
 #include "tests/support/child_process.h"
 #include "tests/support/needs.h"
@@ -234,6 +236,44 @@ TEST_F(NamedMutexTest, APlantedLinkForTheLockFileIsNotFollowed) {
         if (targetExists) {
             EXPECT_EQ(fs::file_size(target), 4u);
         }
+    }
+}
+
+// A second start finds who holds the name (the kernel's list of locks, not
+// a file the holder writes) and says it with what it asked of it, in one
+// line. In a child of its own: the line is said as that process ends.
+TEST_F(NamedMutexTest, ASecondStartNamesTheHolderAndWhatItAsked) {
+    ChildProcess holder;
+    ASSERT_EQ(ProbeLock(holder, "QV-held"), "0");
+    const struct {
+        std::vector<const char*> asked;
+        std::string said;
+    } cases[] = {
+        {{}, "; it shows no window to ask anything of yet"},
+        {{"to show its window", "to come forward", "to come forward"},
+         "; asked it to show its window and to come forward"},
+    };
+    for (const auto& c : cases) {
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            close(out[0]);
+            CreateMutexA(nullptr, TRUE, "QV-held");
+            if (GetLastError() != ERROR_ALREADY_EXISTS) _exit(1);
+            for (const char* what : c.asked) platform::NoteAskedOfInstance(what);
+            const std::string line = platform::SecondStartLine();
+            _exit(write(out[1], line.data(), line.size()) == static_cast<ssize_t>(line.size()) ? 0 : 1);
+        }
+        close(out[1]);
+        std::string line;
+        char buffer[256];
+        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) line.append(buffer, static_cast<size_t>(n));
+        close(out[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(line, "an instance runs already on this desktop (pid " + std::to_string(holder.pid()) + ")" + c.said);
     }
 }
 

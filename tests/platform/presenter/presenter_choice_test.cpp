@@ -141,13 +141,13 @@ TEST_F(PresenterChoice, ANamedListMeansOnlyThoseInItsOrder) {
          "none",
          {0, 0, 1, 0},
          "none of the back ends in QUORVEL_PRESENTER=three can show frames on this window (three: three cannot)\n"},
-        {"one,two",
+        // One of another window system among them: the others are tried.
+        {"one,three",
          WindowSystem::Wayland,
          true,
-         "none",
-         {0, 0, 0, 0},
-         "none of the back ends in QUORVEL_PRESENTER=one,two can show frames on this window (one: it serves no "
-         "window on Wayland; two: it serves no window on Wayland)\n"},
+         "three",
+         {0, 0, 1, 0},
+         "showing frames through three (one: it serves no window on Wayland)\n"},
         {"nine,four",
          WindowSystem::X11,
          true,
@@ -168,12 +168,82 @@ TEST_F(PresenterChoice, ANamedListMeansOnlyThoseInItsOrder) {
         EXPECT_STREQ(presenter_->BackendName(), c.chosen);
         for (int i = 0; i < 4; ++i) EXPECT_EQ(g_scripts[i].made, c.made[i]) << kNames[i];
         EXPECT_EQ(Said(), c.said);
+        EXPECT_EQ(refused_, std::vector<std::string>{});
         // A back end named knows it: the renderer skips its own reasons then.
         for (const Script& script : g_scripts) {
             if (!script.made) continue;
             EXPECT_EQ(script.lastNamed, std::string(c.asked) != ",");
         }
     }
+}
+
+// A list none of whose names serves the window's system would never show a
+// frame (on Wayland not even the window): the start ends with one line that
+// says what was asked and what the window system has, before anything is
+// made; asked again, it is not made either.
+TEST_F(PresenterChoice, AListThatCannotServeTheWindowSystemEndsTheStart) {
+    const struct {
+        const char* asked;
+        WindowSystem system;
+        const char* line;
+        bool threeMakes = true;
+    } cases[] = {
+        {"one,two", WindowSystem::Wayland,
+         "QUORVEL_PRESENTER=one,two names no back end that serves a window on Wayland (one: X11 only; two: X11 "
+         "only); on Wayland there are three, four"},
+        {"nine", WindowSystem::X11,
+         "QUORVEL_PRESENTER=nine names no back end that serves a window on X11 (nine: no such back end); on X11 "
+         "there are one, two, three, four"},
+        // On Wayland a list that serves the system but never this window
+        // ends the start too: nothing would map the window.
+        {"three", WindowSystem::Wayland,
+         "none of the back ends in QUORVEL_PRESENTER=three can show a window on this compositor (three: three "
+         "cannot)",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        SetUp();
+        said_.clear();
+        refused_.clear();
+        window_.native.system = c.system;
+        g_scripts[2].makes = c.threeMakes;
+        Make(c.asked);
+        EXPECT_FALSE(Frame());
+        EXPECT_FALSE(Frame());
+        EXPECT_EQ(refused_, std::vector<std::string>{c.line});
+        EXPECT_EQ(Said(), "");
+        // Nothing of another window system is made, and nothing twice.
+        for (const Script& script : g_scripts)
+            EXPECT_EQ(script.made, &script == &g_scripts[2] && !c.threeMakes ? 1 : 0);
+    }
+}
+
+// The rule on the program's own table: SDL's window surface needs GL on
+// Wayland, which the program keeps it from, so it serves no Wayland window.
+TEST(ProgramBackendList, ServesOrNotByWindowSystem) {
+    const struct {
+        const char* asked;
+        WindowSystem system;
+        bool serves;
+    } cases[] = {
+        {"direct", WindowSystem::Wayland, false},
+        {"scaled,bogus", WindowSystem::Wayland, false},
+        {"sdl-surface", WindowSystem::Wayland, false},
+        {"direct,wayland", WindowSystem::Wayland, true},
+        {"renderer", WindowSystem::Wayland, true},
+        {"wayland", WindowSystem::X11, false},
+        {"wayland-scaled,sdl-surface", WindowSystem::X11, true},
+        {"memory", WindowSystem::Other, true},
+        {"", WindowSystem::Wayland, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.asked) + " on " + platform::WindowSystemName(c.system));
+        EXPECT_EQ(platform::ListThatCannotServe(platform::ProgramBackends(), c.asked, c.system).empty(), c.serves);
+    }
+    EXPECT_EQ(platform::ListThatCannotServe(platform::ProgramBackends(), "direct", WindowSystem::Wayland),
+              "QUORVEL_PRESENTER=direct names no back end that serves a window on Wayland (direct: X11 only); on "
+              "Wayland there are wayland, wayland-xrgb8888, wayland-scaled, renderer, memory");
 }
 
 // The program's own table: the memory back end serves by name only, on any

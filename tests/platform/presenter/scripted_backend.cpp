@@ -170,6 +170,7 @@ void PresenterTest::SetUp() {
     for (Script& script : g_scripts) script = Script{};
     Log().clear();
     said_.clear();
+    refused_.clear();
     window_ = ShowTarget{};
     window_.native.system = platform::WindowSystem::X11;
     window_.native.surface = 0x400001;
@@ -182,6 +183,7 @@ platform::Presenter& PresenterTest::Make(const std::string& asked) {
     setup.table = Table();
     setup.asked = asked;
     setup.say = [this](const std::string& line) { said_.push_back(line); };
+    setup.refuse = [this](const std::string& line) { refused_.push_back(line); };
     presenter_ = std::make_unique<platform::Presenter>(Window(), std::move(setup));
     return *presenter_;
 }

@@ -76,6 +76,7 @@ protected:
     platform::ShowTarget window_; // X11, 800x600
     std::vector<uint16_t> frame_ = std::vector<uint16_t>(12, 0x1234);
     std::vector<std::string> said_;
+    std::vector<std::string> refused_; // the lines that would have ended the start
     std::unique_ptr<platform::Presenter> presenter_;
 };
 
