@@ -14,6 +14,7 @@ packages=(
     lintian appstream python3-debian
     gnuplot-nox jq
     libwayland-dev wayland-protocols sway grim wtype xwayland
+    libdrm-dev libseat-dev seatd qemu-system-x86 busybox-static kmod cpio socat xz-utils
 )
 missing=()
 for p in "${packages[@]}"; do

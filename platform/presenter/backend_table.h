@@ -17,16 +17,19 @@ namespace platform {
 
 struct BackendEntry {
     const char* name;
-    // The window system it serves, or every one (through SDL alone, or
-    // showing frames nowhere).
-    enum class On { X11, Wayland, AnySystem } on;
+    // The window system it serves; every one whose windows SDL shows itself
+    // (not the console, where SDL's windows are the dummy driver's memory);
+    // or every one (showing frames nowhere).
+    enum class On { X11, Wayland, Console, SdlWindows, AnySystem } on;
     // Tried without being named; false for one that serves only by hand.
     bool byDefault;
     MakeBackend make;
 
     bool Serves(WindowSystem system) const {
-        return on == On::AnySystem || (on == On::X11 && system == WindowSystem::X11) ||
-               (on == On::Wayland && system == WindowSystem::Wayland);
+        return on == On::AnySystem || (on == On::SdlWindows && system != WindowSystem::Console) ||
+               (on == On::X11 && system == WindowSystem::X11) ||
+               (on == On::Wayland && system == WindowSystem::Wayland) ||
+               (on == On::Console && system == WindowSystem::Console);
     }
 };
 
@@ -44,6 +47,8 @@ std::unique_ptr<Backend> MakeShmScaledBackend(const ShowTarget& target, BackendM
 std::unique_ptr<Backend> MakeWaylandBackend(const ShowTarget& target, BackendMaking* making);
 std::unique_ptr<Backend> MakeWaylandXrgbBackend(const ShowTarget& target, BackendMaking* making);
 std::unique_ptr<Backend> MakeWaylandScaledBackend(const ShowTarget& target, BackendMaking* making);
+std::unique_ptr<Backend> MakeKmsBackend(const ShowTarget& target, BackendMaking* making);
+std::unique_ptr<Backend> MakeKmsScaledBackend(const ShowTarget& target, BackendMaking* making);
 std::unique_ptr<Backend> MakeRendererBackend(const ShowTarget& target, BackendMaking* making);
 std::unique_ptr<Backend> MakeSdlSurfaceBackend(const ShowTarget& target, BackendMaking* making);
 std::unique_ptr<Backend> MakeMemoryBackend(const ShowTarget& target, BackendMaking* making);

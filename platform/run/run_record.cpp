@@ -28,6 +28,9 @@ struct Record {
     uint32_t screenChanges = 0;        // the changes of screen the record has followed
     uint32_t changeSeenMs = 0;         // when one not followed yet was first seen; 0: none
     const char* presenter = "none";
+    bool presentedSaid = false; // the window system says which frames reached the glass
+    uint64_t presented = 0;
+    double refreshHz = 0;
     bool frameRefused = false;
     std::string refusal; // what the presenter said of it
 };
@@ -111,6 +114,14 @@ std::optional<uint64_t> MsLeftOfRun() {
     return elapsed >= g_record.limitMs ? 0 : g_record.limitMs - elapsed;
 }
 
+void FramesPresented(uint32_t count) {
+    g_record.presentedSaid = true;
+    // Counted with the run's frames: from the first frame shown to the end.
+    if (g_record.frameShown && !g_record.ended) g_record.presented += count;
+}
+
+void RefreshSeen(double hz) { g_record.refreshHz = hz; }
+
 void FrameNotShown(const ShownDisplay& display) {
     g_record.frameRefused = true;
     const std::string trouble = display.PresenterTrouble();
@@ -151,6 +162,8 @@ std::optional<Summary> Finish(const char* version) {
     summary.screen = g_record.screen;
     summary.screen.presenter = g_record.presenter;
     summary.version = version;
+    if (g_record.presentedSaid) summary.framesPresented = g_record.presented;
+    if (g_record.refreshHz > 0) summary.refreshHz = g_record.refreshHz;
     return summary;
 }
 

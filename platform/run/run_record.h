@@ -45,6 +45,11 @@ void FrameShown(const ShownDisplay& display);
 // Milliseconds left until the time limit ends the run (0 once it has, or
 // the end was decided); none without a limit or before the display is taken.
 std::optional<uint64_t> MsLeftOfRun();
+// The window system says frames reached the glass (Wayland presentation feedback "presented",
+// a KMS page-flip event): `count` more of them. Where no such word exists, never called.
+void FramesPresented(uint32_t count);
+// The display's refresh as the window system says it (Hz); 0 unknown. The last word counts.
+void RefreshSeen(double hz);
 // A frame the presenter could not show.
 void FrameNotShown(const ShownDisplay& display);
 // Why the run showed nothing, where it tried to show frames (or ran to its

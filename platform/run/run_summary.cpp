@@ -51,6 +51,13 @@ std::string SummaryLine(const Summary& summary) {
             line += " (too short for per-second rates)";
     }
     if (summary.cpuMsPerFrame) line += Printed(", %.3f ms CPU per frame", *summary.cpuMsPerFrame);
+    if (summary.framesPresented) {
+        line += Printed(", %llu presented", static_cast<unsigned long long>(*summary.framesPresented));
+        if (rates.seconds > 0) {
+            line += Printed(" (%.0f fps", static_cast<double>(*summary.framesPresented) / rates.seconds);
+            line += summary.refreshHz ? Printed(" at %.0f Hz)", *summary.refreshHz) : ")";
+        }
+    }
     line += "; " + ScreenName(summary.screen) + " " + LayoutName(summary.screen) + ", " + summary.screen.presenter;
     return line;
 }
@@ -72,6 +79,13 @@ std::string SummaryJson(const Summary& summary) {
     json["layout"] = LayoutName(summary.screen);
     json["presenter"] = summary.screen.presenter;
     json["version"] = summary.version;
+    json["frames_presented"] =
+        summary.framesPresented ? nlohmann::ordered_json(*summary.framesPresented) : nlohmann::ordered_json(nullptr);
+    json["presented_fps"] = summary.framesPresented && rates.seconds > 0
+                                ? nlohmann::ordered_json(Rounded(*summary.framesPresented / rates.seconds, 100))
+                                : nlohmann::ordered_json(nullptr);
+    json["refresh_hz"] =
+        summary.refreshHz ? nlohmann::ordered_json(Rounded(*summary.refreshHz, 100)) : nlohmann::ordered_json(nullptr);
     return json.dump();
 }
 

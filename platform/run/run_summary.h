@@ -2,6 +2,7 @@
 // for a script, with the same figures.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ struct Summary {
     std::optional<double> cpuMsPerFrame; // process CPU time (user + system); none without frames
     ScreenShown screen;
     std::string version;
+    std::optional<uint64_t> framesPresented; // none where the window system never said
+    std::optional<double> refreshHz;
 };
 
 // "quorvel: 48213 frames in 3.00 s: 16071 fps (per second min 15590, median

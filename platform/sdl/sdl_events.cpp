@@ -32,6 +32,11 @@ void Translate(const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         platform::Window* window = platform::WindowOfSdlId(event.key.windowID);
+        // The console's keys come for the program's window (id 0): the
+        // first of ours that SDL holds.
+        for (HWND hwnd : platform::OwnWindowHandles())
+            if (!window && event.key.windowID == 0 && platform::OwnWindow(hwnd)->sdl)
+                window = platform::OwnWindow(hwnd);
         if (!window) return;
         MSG msg = platform::KeyMessage(event.key);
         msg.hwnd = platform::HandleOf(window);

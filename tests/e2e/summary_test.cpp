@@ -68,9 +68,9 @@ TEST_F(SummaryTest, ATimedRunEndsByItselfWithOneJsonObject) {
     ASSERT_TRUE(json.is_object()) << out;
     std::set<std::string> keys;
     for (const auto& item : json.items()) keys.insert(item.key());
-    EXPECT_EQ(keys,
-              (std::set<std::string>{"frames", "seconds", "fps_mean", "fps_min", "fps_median", "fps_max", "per_second",
-                                     "cpu_ms_per_frame", "screen", "layout", "presenter", "version"}))
+    EXPECT_EQ(keys, (std::set<std::string>{"frames", "seconds", "fps_mean", "fps_min", "fps_median", "fps_max",
+                                           "per_second", "cpu_ms_per_frame", "screen", "layout", "presenter", "version",
+                                           "frames_presented", "presented_fps", "refresh_hz"}))
         << out;
 
     const double frames = json.value("frames", 0.0), seconds = json.value("seconds", 0.0);
