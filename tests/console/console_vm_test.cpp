@@ -85,7 +85,7 @@ TEST(ConsoleVm, ScaledOnBochsWithKeysAVtSwitchAndSigterm) {
     EXPECT_LE(summary["frames_presented"].get<uint64_t>(), summary["frames"].get<uint64_t>());
 }
 
-TEST(ConsoleVm, OneToOneOnVirtioGpuWithASecondStartAndSigint) {
+TEST(ConsoleVm, OneToOneOnVirtioGpuWithAHeldDeviceASecondStartSigintAndSigkill) {
     const VmRun run = Boot("one_to_one", {"-vga", "none", "-device", "virtio-gpu-pci,xres=640,yres=480"});
     ASSERT_EQ(run.status, 0) << run.failures << "\n" << run.serial;
     ExpectFrameOnScreen(run.folder + "/frame.ppm", 640, 480);
