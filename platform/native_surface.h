@@ -8,9 +8,10 @@
 namespace platform {
 
 enum class WindowSystem {
-    Other, // SDL's dummy or off-screen drivers, KMS/DRM, or no window
+    Other, // SDL's dummy or off-screen drivers, or no window
     X11,
     Wayland,
+    Console, // the Linux console through KMS (platform/console/), SDL on its dummy driver
 };
 
 // "X11", "Wayland" or "another window system", for messages.
@@ -20,6 +21,8 @@ inline const char* WindowSystemName(WindowSystem system) {
         return "X11";
     case WindowSystem::Wayland:
         return "Wayland";
+    case WindowSystem::Console:
+        return "the console";
     default:
         return "another window system";
     }

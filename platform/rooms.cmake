@@ -6,6 +6,7 @@ set(PLATFORM_ROOMS
     scaler          # the software scaler, on memory
     messages        # the message FIFO
     wayland         # libwayland: the compositor's probe, our buffers and surfaces
+    console         # the Linux console: KMS, the seat and its VT, evdev keys
     window_system   # which window system SDL's video runs on
     posix           # lock, clock, signals, processes
     run             # the run's figures, record and end

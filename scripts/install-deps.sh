@@ -15,6 +15,7 @@ packages=(
     gnuplot-nox jq
     libwayland-dev wayland-protocols sway grim wtype xwayland
     mutter kwin-wayland weston cage dbus
+    libdrm-dev libseat-dev seatd qemu-system-x86 busybox-static kmod cpio socat xz-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/console/console.h"
 #include "platform/display_objects/display_objects.h"
 #include "platform/run/run_record.h"
 #include "platform/sdl/native_surface.h"
@@ -75,6 +76,7 @@ std::string DescriptorsRanOut() {
 std::string DisplayNameForReport(SDL_Window* window) {
     if (window && platform::NativeSurfaceOf(window).system == platform::WindowSystem::X11)
         return platform::XDisplayNameOf(window);
+    if (platform::console::Chosen()) return platform::console::kName;
     // Where the program runs on Wayland: the compositor's socket.
     const std::string& socket = platform::ChooseVideoDriver().waylandSocket;
     if (!socket.empty()) return socket;
@@ -222,6 +224,8 @@ HRESULT DisplayObject::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface4**
 
 bool DisplayObject::WindowShowing() const {
     if (!window_) return false;
+    // Switched to another VT: nothing is shown, the flip rests.
+    if (platform::console::Away()) return false;
     // A compositor tells no client that its window is out of sight; the
     // presenter can tell from the compositor's not asking for frames.
     return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0 &&
@@ -269,6 +273,13 @@ bool DisplayObject::OnWayland() const { return window_ && NativeSurfaceOf(window
 void DisplayObject::ScreenShape(int* width, int* height, int* depth) const {
     *width = *height = *depth = 0;
     if (!window_) return;
+    if (platform::console::Started()) {
+        const console::ScanoutMode mode = console::Mode();
+        *width = mode.width;
+        *height = mode.height;
+        *depth = mode.Depth();
+        return;
+    }
     SDL_GetWindowSize(window_, width, height);
     const int scale = ScreenScale();
     *width *= scale;
@@ -300,10 +311,14 @@ HRESULT DirectDrawCreate(GUID* lpGUID, IDirectDraw** lplpDD, IUnknown* pUnkOuter
     // display there would show nothing to anybody (tests may ask for the
     // dummy driver's memory framebuffer explicitly).
     if (!platform::EnsureVideo() || !(platform::HasRealDisplay() || platform::DummyVideoAllowed())) {
-        std::string text = "cannot use display " + DisplayNameForReport(nullptr) + ": ";
+        std::string text = platform::console::Chosen() ? std::string("cannot use ") + platform::console::kName + ": "
+                                                       : "cannot use display " + DisplayNameForReport(nullptr) + ": ";
         if (const std::string limit = DescriptorsRanOut(); !limit.empty())
             // SDL falls back to its off-screen driver then, as for no display.
             text += "the process ran out of file descriptors (it may have " + limit + ": ulimit -n)";
+        else if (platform::console::Chosen())
+            // The console unit's own reason: SDL's dummy driver never fails.
+            text += platform::VideoStartError();
         else if (const char* driver = platform::VideoStarted() ? SDL_GetCurrentVideoDriver() : nullptr)
             // SDL says nothing of why its screen drivers failed; the one it
             // fell back to tells that none of them could open the display.

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/console/console.h"
 #include "platform/window_system/video_driver.h"
 
 namespace platform {
@@ -26,6 +27,8 @@ std::string DesktopSessionName() {
     // On Wayland the compositor's socket is the desktop, whatever DISPLAY
     // names (its XWayland, say).
     const std::string& socket = ChooseVideoDriver().waylandSocket;
+    // On the console one instance per seat.
+    if (console::Chosen()) return console::LockKey();
     if (!socket.empty()) return "wayland" + NormaliseDisplayName(socket.c_str());
     const char* x = std::getenv("DISPLAY");
     if (x && *x) return NormaliseDisplayName(x);

@@ -23,8 +23,11 @@ const BackendEntry kProgramBackends[] = {
     {"wayland", On::Wayland, true, MakeWaylandBackend},
     {"wayland-xrgb8888", On::Wayland, true, MakeWaylandXrgbBackend},
     {"wayland-scaled", On::Wayland, true, MakeWaylandScaledBackend},
-    {"renderer", On::AnySystem, true, MakeRendererBackend},
-    {"sdl-surface", On::AnyButWayland, true, MakeSdlSurfaceBackend},
+    // The console's scan-out buffers; nothing below serves there but memory.
+    {"kms", On::Console, true, MakeKmsBackend},
+    {"kms-scaled", On::Console, true, MakeKmsScaledBackend},
+    {"renderer", On::SdlWindows, true, MakeRendererBackend},
+    {"sdl-surface", On::SdlWindowsButWayland, true, MakeSdlSurfaceBackend},
     // Frames kept in memory and shown nowhere: for measuring the program
     // without a window system's cost, by hand only.
     {"memory", On::AnySystem, false, MakeMemoryBackend},
@@ -53,8 +56,12 @@ const char* WhereItServes(BackendEntry::On on) {
         return "X11 only";
     case On::Wayland:
         return "Wayland only";
-    case On::AnyButWayland:
-        return "every window system but Wayland";
+    case On::Console:
+        return "the console only";
+    case On::SdlWindows:
+        return "every window system but the console";
+    case On::SdlWindowsButWayland:
+        return "every window system but Wayland and the console";
     case On::AnySystem:
         break;
     }

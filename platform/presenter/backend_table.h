@@ -17,19 +17,22 @@ namespace platform {
 
 struct BackendEntry {
     const char* name;
-    // The window system it serves, or every one (through SDL alone, or
-    // showing frames nowhere).
-    // AnyButWayland: through SDL's window surface, which needs GL on
-    // Wayland (and the program keeps SDL's surface off GL).
-    enum class On { X11, Wayland, AnySystem, AnyButWayland } on;
+    // The window system it serves: one, every one whose windows SDL shows
+    // itself (not the console, where SDL's windows are the dummy driver's
+    // memory), those but Wayland (SDL's window surface needs GL there, and
+    // the program keeps SDL's surface off GL), or every one (showing frames
+    // nowhere).
+    enum class On { X11, Wayland, Console, SdlWindows, SdlWindowsButWayland, AnySystem } on;
     // Tried without being named; false for one that serves only by hand.
     bool byDefault;
     MakeBackend make;
 
     bool Serves(WindowSystem system) const {
-        return on == On::AnySystem || (on == On::X11 && system == WindowSystem::X11) ||
+        return on == On::AnySystem || (on == On::SdlWindows && system != WindowSystem::Console) ||
+               (on == On::SdlWindowsButWayland && system != WindowSystem::Console && system != WindowSystem::Wayland) ||
+               (on == On::X11 && system == WindowSystem::X11) ||
                (on == On::Wayland && system == WindowSystem::Wayland) ||
-               (on == On::AnyButWayland && system != WindowSystem::Wayland);
+               (on == On::Console && system == WindowSystem::Console);
     }
 };
 
@@ -47,6 +50,8 @@ std::unique_ptr<Backend> MakeShmScaledBackend(const ShowTarget& target, BackendM
 std::unique_ptr<Backend> MakeWaylandBackend(const ShowTarget& target, BackendMaking* making);
 std::unique_ptr<Backend> MakeWaylandXrgbBackend(const ShowTarget& target, BackendMaking* making);
 std::unique_ptr<Backend> MakeWaylandScaledBackend(const ShowTarget& target, BackendMaking* making);
+std::unique_ptr<Backend> MakeKmsBackend(const ShowTarget& target, BackendMaking* making);
+std::unique_ptr<Backend> MakeKmsScaledBackend(const ShowTarget& target, BackendMaking* making);
 std::unique_ptr<Backend> MakeRendererBackend(const ShowTarget& target, BackendMaking* making);
 std::unique_ptr<Backend> MakeSdlSurfaceBackend(const ShowTarget& target, BackendMaking* making);
 std::unique_ptr<Backend> MakeMemoryBackend(const ShowTarget& target, BackendMaking* making);

@@ -41,6 +41,9 @@ bool WorthTrying(const ShowTarget& target, std::string* whyNot) {
         return true;
     case WindowSystem::X11:
         break;
+    case WindowSystem::Console:
+        *whyNot = "the console's scan-out buffers are the program's own";
+        return false;
     case WindowSystem::Other:
         if (SDL_GetCurrentVideoDriver() && std::strcmp(SDL_GetCurrentVideoDriver(), "KMSDRM") == 0) return true;
         *whyNot = "no GPU renderer is known on this window system";

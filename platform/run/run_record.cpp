@@ -3,8 +3,8 @@
 #include <cmath>
 #include <ctime>
 
-#include "platform/simd_level.h"
 #include "platform/run/frame_times.h"
+#include "platform/simd_level.h"
 #include "platform/win32_api.h"
 
 namespace {
@@ -44,7 +44,6 @@ struct Record {
     std::string refusal;                     // what the presenter said of it
     std::optional<uint64_t> framesPresented; // none until the window system says
     double refreshHz = 0;                    // 0: unknown
-    std::string refusal; // what the presenter said of it
     // The last frame's flip, from which the next frame's time is taken; 0:
     // none to take it from (before the first frame, after a rest).
     uint64_t lastFlipNs = 0;

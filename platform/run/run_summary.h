@@ -2,6 +2,7 @@
 // for a script, with the same figures.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,8 +35,7 @@ struct Summary {
     std::optional<double> cpuMsPerFrame;     // process CPU time (user + system); none without frames
     std::optional<uint64_t> framesPresented; // none where the window system never said
     std::optional<double> refreshHz;
-    std::optional<double> cpuMsPerFrame; // process CPU time (user + system); none without frames
-    FrameTimes frameTimes;               // flip to flip, the program's rests left out
+    FrameTimes frameTimes; // flip to flip, the program's rests left out
     ScreenShown screen;
     std::string simd = "plain"; // the pixel loops' instruction level (platform::SimdLevelName)
     std::string version;

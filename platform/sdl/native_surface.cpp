@@ -3,11 +3,18 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include "platform/console/console.h"
+
 namespace platform {
 
 NativeSurface NativeSurfaceOf(SDL_Window* window) {
     NativeSurface native;
     if (!window) return native;
+    // The console shows every window of SDL's dummy driver: there is one.
+    if (console::Started()) {
+        native.system = WindowSystem::Console;
+        return native;
+    }
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info)) return native;

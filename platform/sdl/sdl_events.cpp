@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console/console.h"
 #include "platform/messages/message_queue.h"
 #include "platform/posix/close_signals.h"
 #include "platform/posix/peer_windows.h"
@@ -40,7 +41,14 @@ void Translate(const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         platform::Window* window = platform::WindowOfSdlId(event.key.windowID);
-        if (!window || !g_keyFocus.Admit(event.key)) return;
+        // The console's keys come for the program's window (id 0): the
+        // first of ours that SDL holds. They are fresh presses by their
+        // nature (evdev reports changes only), and SDL's dummy driver gives
+        // no window the keyboard, so the focus rule is for SDL's own keys.
+        const bool fromConsole = !window && event.key.windowID == 0 && platform::console::Chosen();
+        for (HWND hwnd : platform::OwnWindowHandles())
+            if (fromConsole && !window && platform::OwnWindow(hwnd)->sdl) window = platform::OwnWindow(hwnd);
+        if (!window || (!fromConsole && !g_keyFocus.Admit(event.key))) return;
         MSG msg = platform::KeyMessage(event.key);
         msg.hwnd = platform::HandleOf(window);
         platform::PostToQueue(msg);

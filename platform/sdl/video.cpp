@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/console/console.h"
 #include "platform/posix/close_signals.h"
 #include "platform/posix/deadline_thread.h"
 #include "platform/sdl/cursor.h"
@@ -86,6 +87,14 @@ bool EnsureVideo() {
     const char* error = SDL_GetError();
     g_startError = error ? error : "";
     if (!started) return false;
+    // On the console SDL's dummy driver holds the windows and events, and
+    // the console unit the screen and keys: no console, no video.
+    std::string whyNot;
+    if (console::Chosen() && !console::Start(&whyNot)) {
+        g_startError = whyNot;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     g_started = true;
     // Before any of the server's events is read: its key presses are told
     // from those SDL makes up (platform/sdl/key_focus.h).
@@ -101,6 +110,7 @@ bool HasRealDisplay() {
     if (!g_started) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver) return false;
+    if (console::Started()) return true;
     return std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
@@ -126,6 +136,7 @@ void ShutdownVideo() {
     CloseForeignConnection();
     wayland::ForgetConnection();
     wayland::StopWatchingOutputs();
+    console::Stop();
     if (g_started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     g_started = false;
 }

@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <strings.h>
 
+#include <cerrno> // program_invocation_short_name
+#include <cstdio>
+
+#include "platform/console/console.h"
 #include "platform/posix/peer_windows.h"
 #include "platform/posix/second_start.h"
 #include "platform/sdl/window_table.h"
@@ -22,6 +26,14 @@ HWND FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName) {
         if (strcasecmp(window->className.c_str(), lpClassName) != 0) continue;
         if (lpWindowName && window->title != lpWindowName) continue;
         return hwnd;
+    }
+    // On the console the other instance's window is the screen itself and
+    // cannot be raised: the second start says so, and goes.
+    if (platform::console::Chosen()) {
+        std::fprintf(stderr, "%s: already running on %s of %s\n", program_invocation_short_name,
+                     platform::console::kName, platform::console::LockKey().substr(8).c_str());
+        std::fflush(stderr);
+        return nullptr;
     }
     // On Wayland no client sees another's windows: another process of ours
     // has marked its own.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/console/console.h"
 #include "platform/wayland/compositor_probe.h"
 
 namespace platform {
@@ -14,6 +15,23 @@ bool Set(const char* name) {
     return value && *value;
 }
 
+// No display server: the console, where a DRM device can drive a screen.
+// SDL then runs on its dummy driver and the console unit shows the frames;
+// SDL's own KMSDRM driver is kept out where a device exists (it would take
+// the device and load a GL stack), and SDL's own order stays where none does.
+VideoDriverChoice OnConsole() {
+    VideoDriverChoice choice;
+    const console::Offer& offer = console::Probe();
+    if (offer.CanServe()) {
+        choice.hint = "dummy";
+        console::Choose();
+    } else if (offer.anyDevice) {
+        choice.hint = "x11";
+        choice.note = std::string("cannot run on ") + console::kName + ": " + offer.whyNot;
+    }
+    return choice;
+}
+
 VideoDriverChoice Choose() {
     VideoDriverChoice choice;
     if (Set("SDL_VIDEODRIVER")) {
@@ -23,6 +41,7 @@ VideoDriverChoice Choose() {
         return choice;
     }
     const wayland::CompositorOffer& offer = wayland::ProbeCompositor();
+    if (offer.socket.empty() && !Set("DISPLAY")) return OnConsole();
     if (offer.socket.empty()) return choice;
     if (offer.CanServe()) {
         choice.hint = "wayland,x11";

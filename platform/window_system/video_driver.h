@@ -7,6 +7,10 @@
 //   gets the screen, X11 only where SDL's Wayland driver fails;
 // - a compositor that answers but cannot serve is said in one line, and
 //   only X11 is tried (the program ends with 1 where that fails too);
+// - no compositor and no X display: the console (platform/console/), SDL on
+//   its dummy driver, where a DRM device can drive a screen; where devices
+//   exist but none can, that is said and only X11 is tried; with no DRM
+//   device at all, SDL's own order.
 // - no compositor: SDL's own order.
 #pragma once
 

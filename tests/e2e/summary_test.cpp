@@ -71,8 +71,8 @@ TEST_F(SummaryTest, ATimedRunEndsByItselfWithOneJsonObject) {
     for (const auto& item : json.items()) keys.insert(item.key());
     EXPECT_EQ(keys, (std::set<std::string>{"frames", "seconds", "fps_mean", "fps_min", "fps_median", "fps_max",
                                            "per_second", "frame_time_us", "fps_low_1pct", "fps_low_0_1pct",
-                                           "frames_presented", "presented_fps", "refresh_hz",
-                                           "cpu_ms_per_frame", "screen", "layout", "presenter", "simd", "version"}))
+                                           "frames_presented", "presented_fps", "refresh_hz", "cpu_ms_per_frame",
+                                           "screen", "layout", "presenter", "simd", "version"}))
         << out;
     // X11 says nothing of frames reaching the glass: nothing is guessed.
     for (const char* key : {"frames_presented", "presented_fps", "refresh_hz"})

@@ -1,6 +1,8 @@
 #include "tests/support/screenshot.h"
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "tests/support/child_process.h"
 #include "tests/support/pixel_channels.h"
@@ -96,11 +98,26 @@ bool Screenshot::TakeWayland(const std::vector<std::string>& clientEnv) {
         failure_ = "grim failed";
         return false;
     }
+    return ReadPpm("grim");
+}
+
+bool Screenshot::Load(const std::string& ppmFile) {
+    failure_.clear();
+    std::ifstream file(ppmFile, std::ios::binary);
+    if (!file) {
+        failure_ = ppmFile + " cannot be read";
+        return false;
+    }
+    data_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return ReadPpm(ppmFile.c_str());
+}
+
+bool Screenshot::ReadPpm(const char* source) {
     // "P6 <width> <height> 255" and one whitespace, then RGB bytes.
     unsigned w = 0, h = 0, max = 0;
     int headerEnd = 0;
     if (std::sscanf(data_.c_str(), "P6 %u %u %u%n", &w, &h, &max, &headerEnd) != 3 || max != 255) {
-        failure_ = "grim wrote no 8-bit PPM picture";
+        failure_ = std::string(source) + " holds no 8-bit PPM picture";
         return false;
     }
     width = w;
@@ -113,7 +130,7 @@ bool Screenshot::TakeWayland(const std::vector<std::string>& clientEnv) {
     blueMask = 0x0000FF;
     offset_ = static_cast<size_t>(headerEnd) + 1;
     if (data_.size() < offset_ + size_t(bytesPerLine) * height) {
-        failure_ = "grim's picture is cut short";
+        failure_ = std::string(source) + ": the picture is cut short";
         return false;
     }
     return true;

@@ -23,6 +23,8 @@ public:
     // Takes a Wayland compositor's output with grim (PPM: 0xRRGGBB values),
     // the client environment (XDG_RUNTIME_DIR, WAYLAND_DISPLAY) given.
     bool TakeWayland(const std::vector<std::string>& clientEnv);
+    // Reads a PPM file (QEMU's screendump of an emulated display).
+    bool Load(const std::string& ppmFile);
     const std::string& failure() const { return failure_; }
 
     // The raw pixel value at (x, y), in the screen's own layout.
@@ -39,6 +41,8 @@ public:
     bool lsbFirst = true;
 
 private:
+    // The 8-bit PPM picture in data_.
+    bool ReadPpm(const char* source);
     std::string data_;
     size_t offset_ = 0; // where the pixel rows start
     std::string failure_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 
 #include "platform/run/run_summary.h"
@@ -65,8 +66,8 @@ TEST(SummaryJson, HasExactlyTheDocumentedKeys) {
     for (const auto& item : json.items()) keys.insert(item.key());
     EXPECT_EQ(keys, (std::set<std::string>{"frames", "seconds", "fps_mean", "fps_min", "fps_median", "fps_max",
                                            "per_second", "frame_time_us", "fps_low_1pct", "fps_low_0_1pct",
-                                           "frames_presented", "presented_fps", "refresh_hz",
-                                           "cpu_ms_per_frame", "screen", "layout", "presenter", "simd", "version"}));
+                                           "frames_presented", "presented_fps", "refresh_hz", "cpu_ms_per_frame",
+                                           "screen", "layout", "presenter", "simd", "version"}));
     EXPECT_EQ(json["frames"], 48213);
     EXPECT_EQ(json["seconds"], 3.0);
     EXPECT_EQ(json["fps_mean"], 16071.0);
@@ -86,6 +87,38 @@ TEST(SummaryJson, HasExactlyTheDocumentedKeys) {
     EXPECT_EQ(json["presenter"], "direct");
     EXPECT_EQ(json["simd"], "avx2");
     EXPECT_EQ(json["version"], "1.2.3");
+}
+
+// Frames that reached the glass appear only where the window system said
+// which did (a KMS page-flip event); a refresh the system never told leaves
+// the rate without its "at R Hz".
+TEST(SummaryPresented, AppearsOnlyWhereTheWindowSystemSaidWhichFramesReachedTheGlass) {
+    struct Case {
+        std::optional<uint64_t> presented;
+        std::optional<double> refresh;
+        const char* lineHas; // null: the line says nothing of it
+        nlohmann::json presentedJson, fpsJson, refreshJson;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, nullptr, nullptr, nullptr, nullptr},
+        {std::nullopt, 60.0, nullptr, nullptr, nullptr, 60.0},
+        {225, 74.99, ", 225 presented (75 fps at 75 Hz); ", 225, 75.0, 74.99},
+        {0, std::nullopt, ", 0 presented (0 fps); ", 0, 0.0, nullptr},
+    };
+    for (const Case& c : cases) {
+        Summary s = ThreeSeconds();
+        s.framesPresented = c.presented;
+        s.refreshHz = c.refresh;
+        const std::string line = SummaryLine(s);
+        if (c.lineHas)
+            EXPECT_NE(line.find(c.lineHas), std::string::npos) << line;
+        else
+            EXPECT_EQ(line.find("presented"), std::string::npos) << line;
+        const auto json = nlohmann::json::parse(SummaryJson(s));
+        EXPECT_EQ(json["frames_presented"], c.presentedJson) << line;
+        EXPECT_EQ(json["presented_fps"], c.fpsJson) << line;
+        EXPECT_EQ(json["refresh_hz"], c.refreshJson) << line;
+    }
 }
 
 TEST(SummaryJson, RoundsToWhatAPersonReadsAndLeavesOutWhatARunIsTooShortFor) {

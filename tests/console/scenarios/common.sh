@@ -1,0 +1,74 @@
+# What every scenario uses, then the scenario itself ($1). Lines starting
+# with "@@" are for the host's driver: "@@SHOT name" asks for a screendump,
+# "@@KEY k" for a key (QEMU's names), "@@FAIL why" marks a failed check; the
+# driver answers a request with one line once it is done.
+QUORVEL=/opt/quorvel/bin/quorvel
+export PATH=/usr/local/bin:/bin:/sbin
+export HOME=/tmp
+
+shot() { echo "@@SHOT $1"; read -r _; }
+key() { echo "@@KEY $1"; read -r _; }
+fail() { echo "@@FAIL $*"; }
+say() { echo "@@SAY $*"; }
+
+# Starts the program on the first VT, in the background, its output kept.
+start_quorvel() {
+    rm -f /tmp/out /tmp/err /tmp/status /tmp/pid
+    (
+        sh -c 'echo $$ >/tmp/pid; exec "$0" "$@"' "$QUORVEL" "$@" >/tmp/out 2>/tmp/err </dev/null
+        echo $? >/tmp/status
+    ) &
+    while [ ! -s /tmp/pid ]; do sleep 0.05; done
+}
+
+# The program's own process (the seat's process beside it has its name too).
+quorvel_pid() { cat /tmp/pid; }
+
+# Waits (at most $1 seconds) for the program to end; its status, or 124.
+wait_quorvel() {
+    i=0
+    while [ ! -f /tmp/status ] && [ $i -lt $(($1 * 10)) ]; do
+        sleep 0.1
+        i=$((i + 1))
+    done
+    [ -f /tmp/status ] && cat /tmp/status || echo 124
+}
+
+running() { [ ! -f /tmp/status ]; }
+
+# Waits until the program has taken the console (its VT in graphics mode).
+wait_taken() {
+    i=0
+    while [ $i -lt 100 ]; do
+        [ "$(vt_state /dev/tty1)" = "graphics off" ] && return 0
+        running || return 1
+        sleep 0.1
+        i=$((i + 1))
+    done
+    return 1
+}
+
+# The VT as the shell had it: text mode, its keyboard translating. The
+# seat puts it back as the program's end closes it; a moment is allowed.
+expect_text_mode() {
+    i=0
+    while [ $i -lt 30 ]; do
+        state=$(vt_state /dev/tty1)
+        case $state in "text "*) [ "$state" != "text off" ] && return 0 ;; esac
+        sleep 0.1
+        i=$((i + 1))
+    done
+    fail "the console was left as \"$state\" $*"
+}
+
+expect_status() {
+    got=$(wait_quorvel "$2")
+    [ "$got" = "$1" ] || fail "exit status $got, not $1 ($3); stderr: $(cat /tmp/err)"
+}
+
+dump_output() {
+    sed 's/^/@@OUT /' /tmp/out
+    sed 's/^/@@ERR /' /tmp/err
+}
+
+. "/scenarios/$1.sh"
