@@ -32,7 +32,7 @@ public:
     const char* Name() const override { return scaled_ ? "kms-scaled" : "kms"; }
 
     const Canvas* ScaledCanvas() const override { return &canvas_; }
-    bool PlaceFrame(const present::FrameRect& rect) override {
+    bool PlaceFrame(const scaler::FrameRect& rect) override {
         rect_ = rect;
         if (scaled_) own_.assign(static_cast<size_t>(rect.width) * rect.height * bytesPerPixel_, 0);
         return true;
@@ -73,7 +73,7 @@ private:
     bool scaled_;
     Canvas canvas_;
     int bytesPerPixel_ = 4;
-    present::FrameRect rect_;
+    scaler::FrameRect rect_;
     std::vector<uint8_t> own_; // the scaled rectangle, before it goes out
 };
 
