@@ -38,7 +38,11 @@ if [ ! -s "$cache/vmlinux-$version" ]; then
     # The compressed kernel holds an xz stream after its set-up code.
     vmlinuz=$kernel_root/boot/vmlinuz-$version
     offset=$(LC_ALL=C grep -obUaP '\xfd7zXZ\x00' "$vmlinuz" | head -n 1 | cut -d: -f1)
-    tail -c +$((offset + 1)) "$vmlinuz" | xz -dc --single-stream >"$cache/vmlinux-$version.part"
+    # Through a file, not a pipe: xz stops reading at the stream's end, and
+    # tail, cut off mid-write, would end the script by SIGPIPE under pipefail.
+    tail -c +$((offset + 1)) "$vmlinuz" >"$cache/vmlinuz-$version.xz"
+    xz -dc --single-stream "$cache/vmlinuz-$version.xz" >"$cache/vmlinux-$version.part"
+    rm -f "$cache/vmlinuz-$version.xz"
     mv "$cache/vmlinux-$version.part" "$cache/vmlinux-$version"
 fi
 cp "$cache/vmlinux-$version" "$out/vmlinux"

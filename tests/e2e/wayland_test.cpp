@@ -306,7 +306,8 @@ TEST_F(WaylandTest, APresenterListWithNothingForWaylandEndsWithOne) {
     ASSERT_EQ(program->WaitExit(kHangGuardMs), std::optional<int>(1)) << program->ErrorOutput();
     EXPECT_EQ(program->ErrorOutput(),
               "quorvel: QUORVEL_PRESENTER=direct,sdl-surface names no back end that serves a window on Wayland "
-              "(direct: X11 only; sdl-surface: every window system but Wayland); on Wayland there are wayland, "
+              "(direct: X11 only; sdl-surface: every window system but Wayland and the console); on Wayland there are "
+              "wayland, "
               "wayland-xrgb8888, wayland-scaled, renderer, memory\n");
 }
 

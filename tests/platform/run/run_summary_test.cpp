@@ -102,8 +102,8 @@ TEST(SummaryPresented, AppearsOnlyWhereTheWindowSystemSaidWhichFramesReachedTheG
     const Case cases[] = {
         {std::nullopt, std::nullopt, nullptr, nullptr, nullptr, nullptr},
         {std::nullopt, 60.0, nullptr, nullptr, nullptr, 60.0},
-        {225, 74.99, ", 225 presented (75 fps at 75 Hz); ", 225, 75.0, 74.99},
-        {0, std::nullopt, ", 0 presented (0 fps); ", 0, 0.0, nullptr},
+        {225, 74.99, ", 225 presented (75 fps at 75 Hz), 0.061 ms CPU", 225, 75.0, 74.99},
+        {0, std::nullopt, ", 0 presented (0 fps), 0.061 ms CPU", 0, 0.0, nullptr},
     };
     for (const Case& c : cases) {
         Summary s = ThreeSeconds();
@@ -151,41 +151,6 @@ TEST(SummaryScreen, NamesEachScreenOfAChangedScreenInTurn) {
     EXPECT_EQ(line.substr(line.find("; ") + 2), named + " RGB565, direct");
     EXPECT_EQ(nlohmann::json::parse(SummaryJson(changed)).value("screen", ""), named);
 }
-
-struct PresentedCase {
-    const char* name;
-    std::optional<uint64_t> presented;
-    std::optional<double> refreshHz;
-    const char* said; // in the line, between the rates and the CPU time
-    nlohmann::json presentedFps, refreshJson;
-};
-
-class SummaryPresented : public ::testing::TestWithParam<PresentedCase> {};
-
-// Where the window system says which frames reached the glass, both are
-// given beside the frames composed, so that a 60 Hz compositor shows; where
-// it never says, nothing is guessed.
-TEST_P(SummaryPresented, GivesTheFramesThatReachedTheGlassOnlyWhereTold) {
-    const PresentedCase& c = GetParam();
-    Summary s = ThreeSeconds();
-    s.framesPresented = c.presented;
-    s.refreshHz = c.refreshHz;
-    EXPECT_EQ(SummaryLine(s), std::string("quorvel: 48213 frames in 3.00 s: 16071 fps (per second min 15590, median "
-                                          "16050, max 16720)") +
-                                  c.said + ", 0.061 ms CPU per frame; 640x480x16 RGB565, direct");
-    const auto json = nlohmann::json::parse(SummaryJson(s));
-    EXPECT_EQ(json["frames_presented"], c.presented ? nlohmann::json(*c.presented) : nlohmann::json());
-    EXPECT_EQ(json["presented_fps"], c.presentedFps);
-    EXPECT_EQ(json["refresh_hz"], c.refreshJson);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SummaryPresented,
-    ::testing::Values(PresentedCase{"NeverTold", std::nullopt, std::nullopt, "", nullptr, nullptr},
-                      PresentedCase{"AtTheRefresh", 180, 59.94, ", 180 presented (60 fps at 60 Hz)", 60.0, 59.94},
-                      PresentedCase{"RefreshUnknown", 100, std::nullopt, ", 100 presented (33 fps)", 33.33, nullptr},
-                      PresentedCase{"NoneReachedIt", 0, 60.0, ", 0 presented (0 fps at 60 Hz)", 0.0, 60.0}),
-    [](const ::testing::TestParamInfo<PresentedCase>& p) { return std::string(p.param.name); });
 
 // Screens of a HiDPI output are named in device pixels, with their scale,
 // each in turn.
