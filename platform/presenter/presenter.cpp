@@ -119,12 +119,13 @@ void Presenter::Pick(const ShowTarget& target, const void* keepFor) {
     if (found && !faults.empty()) SayOnce(std::string("showing frames through ") + current_->Name() + why);
     everServed_ = everServed_ || found;
     const bool named = setup_.asked.find_first_not_of(", ") != std::string::npos;
-    // On Wayland a window is mapped with its first buffer: a named list
-    // that has never served this window leaves nothing on screen that a key
-    // could end, so the start ends here, as for a list of another system.
-    if (!found && named && !everServed_ && target.native.system == WindowSystem::Wayland)
-        setup_.refuse("none of the back ends in QUORVEL_PRESENTER=" + setup_.asked +
-                      " can show a window on this compositor" + why);
+    // On Wayland a window is mapped with its first buffer: a list that has
+    // never served this window leaves nothing on screen that a key could
+    // end, so the start ends here, as for a list of another system.
+    if (!found && !everServed_ && target.native.system == WindowSystem::Wayland)
+        setup_.refuse(
+            (named ? "none of the back ends in QUORVEL_PRESENTER=" + setup_.asked : std::string("no back end")) +
+            " can show a window on this compositor" + why);
     else if (!found && named)
         SayOnce("none of the back ends in QUORVEL_PRESENTER=" + setup_.asked + " can show frames on this window" + why);
     else if (!found)

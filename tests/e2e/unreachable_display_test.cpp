@@ -3,12 +3,14 @@
 // there or not: a box on a compositor it was never handed would wait for a
 // click that cannot come, and hold the single-instance lock meanwhile.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <ostream>
@@ -34,26 +36,51 @@ enum class Listener {
     Silent,   // accepts (the kernel's backlog does) and never answers: a frozen compositor
     Junk,     // answers with bytes that are not Wayland
     Seatless, // a compositor without a seat
+    Slow,     // that seatless compositor, reached only after a second and a half
 };
+
+// The seatless compositor's own socket, behind the slow one.
+constexpr const char* kBehindName = "wayland-8";
+constexpr int kSlowMs = 1500;
+
+sockaddr_un AddressOf(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    return address;
+}
+
+// Carries bytes both ways until either side closes (the probe passes no
+// descriptors, nor does a compositor without a seat).
+void Relay(int a, int b) {
+    pollfd fds[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
+    char buffer[4096];
+    while (poll(fds, 2, kHangGuardMs) > 0) {
+        for (int i = 0; i < 2; ++i) {
+            if (!fds[i].revents) continue;
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n <= 0 || write(fds[1 - i].fd, buffer, static_cast<size_t>(n)) != n) return;
+        }
+    }
+}
 
 // A Unix socket in `folder` served as `kind` says, for as long as it lives.
 class FakeCompositor {
 public:
     FakeCompositor(Listener kind, const testing_support::TempFolder& folder) {
-        if (kind == Listener::Seatless) {
-            ready_ = seatless_.Start({QUORVEL_SEATLESS_COMPOSITOR, kSocketName}, {"XDG_RUNTIME_DIR=" + folder.path()});
+        if (kind == Listener::Seatless || kind == Listener::Slow) {
+            const char* name = kind == Listener::Slow ? kBehindName : kSocketName;
+            ready_ = seatless_.Start({QUORVEL_SEATLESS_COMPOSITOR, name}, {"XDG_RUNTIME_DIR=" + folder.path()});
             std::string line;
             ready_ = ready_ && seatless_.ReadLine(&line, kHangGuardMs) && line == "ready";
-            return;
+            if (kind == Listener::Seatless || !ready_) return;
         }
         if (kind == Listener::Nothing) {
             ready_ = true;
             return;
         }
         fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, folder.Join(kSocketName).c_str(), sizeof address.sun_path - 1);
+        sockaddr_un address = AddressOf(folder.Join(kSocketName));
         ready_ =
             fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(fd_, 8) == 0;
         if (kind == Listener::Junk && ready_) {
@@ -65,6 +92,22 @@ public:
                     if (write(client, reply, sizeof reply - 1) < 0) {}
                     close(client);
                 }
+            });
+        }
+        if (kind == Listener::Slow && ready_) {
+            const std::string behind = folder.Join(kBehindName);
+            junk_ = std::thread([this, behind] {
+                const int client = accept(fd_, nullptr, nullptr);
+                if (client < 0 || stop_) return;
+                // A busy compositor: the answer comes late, but it comes.
+                std::this_thread::sleep_for(std::chrono::milliseconds(kSlowMs));
+                const int compositor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                const sockaddr_un behindAddress = AddressOf(behind);
+                if (compositor >= 0 &&
+                    connect(compositor, reinterpret_cast<const sockaddr*>(&behindAddress), sizeof behindAddress) == 0)
+                    Relay(client, compositor);
+                if (compositor >= 0) close(compositor);
+                close(client);
             });
         }
     }
@@ -97,9 +140,9 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-size_t Count(const std::string& text, const std::string& part) {
+size_t Count(const std::string& text, const std::string& piece) {
     size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
     return n;
 }
 
@@ -124,8 +167,8 @@ TEST_P(UnreachableDisplayTest, EndsWithOneAndItsReasonOnceAndNoBox) {
     EXPECT_EQ(Count(errors, "DirectDrawCreate FAILED"), c.sdlDriver ? 0u : 1u) << errors;
     EXPECT_EQ(zenity.Boxes(), "") << "a box was asked for; stderr: " << errors;
     // A compositor slow to answer is said to be waited for after a second
-    // (the start goes on where it answers; this one never does).
-    if (c.listener == Listener::Silent && !c.sdlDriver) {
+    // (the start goes on where it answers at last, as the slow one does).
+    if ((c.listener == Listener::Silent && !c.sdlDriver) || c.listener == Listener::Slow) {
         EXPECT_EQ(Count(errors, "waiting for the compositor at " + runtime.Join(kSocketName)), 1u) << errors;
     }
 }
@@ -141,6 +184,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"JunkWithoutZenity", Listener::Junk, "does not answer as a Wayland compositor", Zenity::Missing},
         Case{"SeatlessWithZenity", Listener::Seatless, "has no seat", Zenity::Answers},
         Case{"SeatlessWithoutZenity", Listener::Seatless, "has no seat", Zenity::Missing},
+        // Waited for, said to be, and its answer taken: the reason is the
+        // seat, not the silence.
+        Case{"SlowSeatless", Listener::Slow, "has no seat", Zenity::Missing},
         Case{"NoWindowSystemWithZenity", Listener::Nothing, "cannot use display", Zenity::Answers},
         Case{"SilentSocketNamedToSdl", Listener::Silent, "did not answer within 10 s of SDL's video start",
              Zenity::Answers, "wayland"}),

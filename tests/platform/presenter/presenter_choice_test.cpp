@@ -194,12 +194,13 @@ TEST_F(PresenterChoice, AListThatCannotServeTheWindowSystemEndsTheStart) {
         {"nine", WindowSystem::X11,
          "QUORVEL_PRESENTER=nine names no back end that serves a window on X11 (nine: no such back end); on X11 "
          "there are one, two, three, four"},
-        // On Wayland a list that serves the system but never this window
-        // ends the start too: nothing would map the window.
+        // On Wayland a list (named or the default) that serves the system
+        // but never this window ends the start too: nothing would map it.
         {"three", WindowSystem::Wayland,
          "none of the back ends in QUORVEL_PRESENTER=three can show a window on this compositor (three: three "
          "cannot)",
          false},
+        {"", WindowSystem::Wayland, "no back end can show a window on this compositor", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.asked);
