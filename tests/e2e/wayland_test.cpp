@@ -227,13 +227,15 @@ TEST_F(WaylandTest, AKeyEndsItAndAltDoesNot) {
     EXPECT_EQ(program->WaitExit(kHangGuardMs), std::optional<int>(0)) << program->ErrorOutput();
 }
 
-// Without its fonts it says so on stderr (SDL's boxes on Wayland need
-// zenity, which this desktop lacks) and runs on without its read-out.
+// Without its fonts it says so on stderr and runs on without its read-out
+// where no box can be shown: SDL's boxes on Wayland need zenity, which is
+// masked here (a desktop may have it: mutter's package brings it).
 TEST_F(WaylandTest, AMissingFontIsSaidAndItRunsOn) {
     for (const char* font : {"Em.T", "Cm.T"}) std::filesystem::remove(bin_.Join(font));
+    testing_support::TempFolder noZenity("no-zenity");
     SwayServer sway;
     QUORVEL_START_SWAY(sway, SwayShape{});
-    auto program = Start(sway, {"--seconds", "1", "--json"});
+    auto program = Start(sway, {"--seconds", "1", "--json"}, {"PATH=" + noZenity.path()});
     ASSERT_EQ(program->WaitExit(kHangGuardMs), std::optional<int>(0)) << program->ErrorOutput();
     EXPECT_NE(program->ErrorOutput().find("Em not find"), std::string::npos) << program->ErrorOutput();
     const nlohmann::json json = nlohmann::json::parse(program->Output(kHangGuardMs), nullptr, false);
