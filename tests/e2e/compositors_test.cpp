@@ -214,10 +214,7 @@ protected:
             env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":fast_unwind_on_malloc=0");
             env.push_back("LSAN_OPTIONS=suppressions=" + bin_.Join("lsan.supp") + ":print_suppressions=0");
         }
-        // setpriv by its path: the PATH given is the program's.
-        std::vector<std::string> launcher = desktop.AsDesktopUser();
-        if (!launcher.empty()) launcher[0] = "/usr/bin/" + launcher[0];
-        return std::make_unique<e2e::Program>(bin_.path(), "", env, "", arguments, "", launcher);
+        return std::make_unique<e2e::Program>(bin_.path(), "", env, "", arguments, "", desktop.AsDesktopUser());
     }
 
     // Waits until the desktop shows the program as far as it can tell: full

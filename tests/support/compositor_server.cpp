@@ -114,7 +114,9 @@ std::vector<std::string> CompositorServer::ClientEnv() const {
 
 std::vector<std::string> CompositorServer::AsDesktopUser() const {
     if (!RunningAsRoot()) return {};
-    return {"setpriv", "--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNogroup), "--clear-groups"};
+    // By its path: the PATH a test gives its client is the client's own.
+    return {"/usr/bin/setpriv", "--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNogroup),
+            "--clear-groups"};
 }
 
 bool CompositorServer::CanScreenshot() const {

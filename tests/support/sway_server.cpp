@@ -51,7 +51,9 @@ bool SwayServer::Fail(std::string why) {
 
 std::vector<std::string> SwayServer::AsDesktopUser() const {
     if (!RunningAsRoot()) return {};
-    return {"setpriv", "--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNogroup), "--clear-groups"};
+    // By its path: the PATH a test gives its client is the client's own.
+    return {"/usr/bin/setpriv", "--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNogroup),
+            "--clear-groups"};
 }
 
 std::vector<std::string> SwayServer::ClientEnv() const {
