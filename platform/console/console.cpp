@@ -144,7 +144,10 @@ Offer ProbeFolder(const std::string& folder) {
 }
 
 const Offer& Probe() {
-    static const Offer offer = ProbeFolder("/dev/dri");
+    // QUORVEL_DRI_FOLDER stands in for /dev/dri: tests that run the program
+    // with no display server mask the machine's own devices with it.
+    const char* folder = std::getenv("QUORVEL_DRI_FOLDER");
+    static const Offer offer = ProbeFolder(folder && *folder ? folder : "/dev/dri");
     return offer;
 }
 
