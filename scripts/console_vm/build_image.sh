@@ -44,6 +44,7 @@ fi
 cp "$cache/vmlinux-$version" "$out/vmlinux"
 
 root=$(mktemp -d)
+chmod 755 "$root" # the guest's /, which an ordinary user must be able to enter
 trap 'rm -rf "$root"' EXIT
 mkdir -p "$root"/{bin,sbin,dev,proc,sys,tmp,run,etc,lib/modules,opt/quorvel/bin,usr/local/bin,scenarios}
 cp /bin/busybox "$root/bin/busybox"
