@@ -1,5 +1,6 @@
 #include "platform/console/console.h"
 
+#include <SDL.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -101,6 +102,15 @@ struct Taken {
                 return;
             }
             if (fds[0].revents) return;
+            if (fds[1].revents & (POLLHUP | POLLERR)) {
+                // The seat is gone (seatd or logind stopped): nothing can be
+                // shown or read any more; the windows are closed as on a
+                // close request, and the run ends with its summary.
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+                return;
+            }
             if (fds[1].revents & POLLIN) seat.Dispatch();
             // The keyboards may have changed with the seat's events.
             if (fds[1].revents) continue;

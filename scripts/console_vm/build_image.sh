@@ -82,6 +82,9 @@ echo 'user:x:1000:1000:user:/tmp:/bin/sh' >>"$root/etc/passwd"
 printf 'root:x:0:\nvideo:x:44:\ninput:x:101:\nuser:x:1000:\n' >"$root/etc/group"
 
 cp "$scenarios"/*.sh "$root/scenarios/"
+# A program built with the sanitizers reads the same leak suppressions as on
+# the host.
+cp "$here/../../tests/sanitizers/lsan.supp" "$root/etc/lsan.supp"
 cp "$here/init" "$root/init"
 chmod +x "$root/init"
 

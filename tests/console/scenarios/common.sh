@@ -4,6 +4,10 @@
 # driver answers a request with one line once it is done.
 QUORVEL=/opt/quorvel/bin/quorvel
 export PATH=/usr/local/bin:/bin:/sbin
+# As the asan preset runs the host's tests (used by a sanitized build only).
+export ASAN_OPTIONS=halt_on_error=1:print_stacktrace=1:detect_leaks=1:strict_string_checks=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export LSAN_OPTIONS=suppressions=/etc/lsan.supp:print_suppressions=0
 export HOME=/tmp
 
 shot() { echo "@@SHOT $1"; read -r _; }
