@@ -161,10 +161,12 @@ const Offer& Probe() {
     return offer;
 }
 
-std::string LockKey() {
+std::string SeatName() {
     const char* seat = std::getenv("XDG_SEAT");
-    return std::string("console-") + (seat && *seat ? seat : "seat0");
+    return seat && *seat ? seat : "seat0";
 }
+
+std::string LockKey() { return "console-" + SeatName(); }
 
 void Choose() { g_chosen = true; }
 bool Chosen() { return g_chosen; }

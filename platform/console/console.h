@@ -34,6 +34,8 @@ Offer ProbeFolder(const std::string& folder);
 
 // The unit's name in messages.
 constexpr const char* kName = "the console";
+// The seat the program runs on ($XDG_SEAT, else "seat0").
+std::string SeatName();
 // The seat, as the key of one instance per seat: "console-seat0".
 std::string LockKey();
 
