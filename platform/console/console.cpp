@@ -1,5 +1,6 @@
 #include "platform/console/console.h"
 
+#include <SDL.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -101,6 +102,15 @@ struct Taken {
                 return;
             }
             if (fds[0].revents) return;
+            if (fds[1].revents & (POLLHUP | POLLERR)) {
+                // The seat is gone (seatd or logind stopped): nothing can be
+                // shown or read any more; the windows are closed as on a
+                // close request, and the run ends with its summary.
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+                return;
+            }
             if (fds[1].revents & POLLIN) seat.Dispatch();
             // The keyboards may have changed with the seat's events.
             if (fds[1].revents) continue;
@@ -144,14 +154,19 @@ Offer ProbeFolder(const std::string& folder) {
 }
 
 const Offer& Probe() {
-    static const Offer offer = ProbeFolder("/dev/dri");
+    // QUORVEL_DRI_FOLDER stands in for /dev/dri: tests that run the program
+    // with no display server mask the machine's own devices with it.
+    const char* folder = std::getenv("QUORVEL_DRI_FOLDER");
+    static const Offer offer = ProbeFolder(folder && *folder ? folder : "/dev/dri");
     return offer;
 }
 
-std::string LockKey() {
+std::string SeatName() {
     const char* seat = std::getenv("XDG_SEAT");
-    return std::string("console-") + (seat && *seat ? seat : "seat0");
+    return seat && *seat ? seat : "seat0";
 }
+
+std::string LockKey() { return "console-" + SeatName(); }
 
 void Choose() { g_chosen = true; }
 bool Chosen() { return g_chosen; }

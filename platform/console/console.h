@@ -27,12 +27,15 @@ struct Offer {
     bool anyDevice = false; // a DRM device exists, whether it serves or not
     bool CanServe() const { return !device.empty(); }
 };
-// Probed once per process. `folder` is where the devices are looked for.
+// Probed once per process, in /dev/dri (QUORVEL_DRI_FOLDER, for tests, names
+// another folder). `folder` is where the devices are looked for.
 const Offer& Probe();
 Offer ProbeFolder(const std::string& folder);
 
 // The unit's name in messages.
 constexpr const char* kName = "the console";
+// The seat the program runs on ($XDG_SEAT, else "seat0").
+std::string SeatName();
 // The seat, as the key of one instance per seat: "console-seat0".
 std::string LockKey();
 

@@ -31,7 +31,7 @@ HWND FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName) {
     // cannot be raised: the second start says so, and goes.
     if (platform::console::Chosen()) {
         std::fprintf(stderr, "%s: already running on %s of %s\n", program_invocation_short_name,
-                     platform::console::kName, platform::console::LockKey().substr(8).c_str());
+                     platform::console::kName, platform::console::SeatName().c_str());
         std::fflush(stderr);
         return nullptr;
     }

@@ -48,6 +48,7 @@ fi
 cp "$cache/vmlinux-$version" "$out/vmlinux"
 
 root=$(mktemp -d)
+chmod 755 "$root" # the guest's /, which an ordinary user must be able to enter
 trap 'rm -rf "$root"' EXIT
 mkdir -p "$root"/{bin,sbin,dev,proc,sys,tmp,run,etc,lib/modules,opt/quorvel/bin,usr/local/bin,scenarios}
 cp /bin/busybox "$root/bin/busybox"
@@ -85,6 +86,9 @@ echo 'user:x:1000:1000:user:/tmp:/bin/sh' >>"$root/etc/passwd"
 printf 'root:x:0:\nvideo:x:44:\ninput:x:101:\nuser:x:1000:\n' >"$root/etc/group"
 
 cp "$scenarios"/*.sh "$root/scenarios/"
+# A program built with the sanitizers reads the same leak suppressions as on
+# the host.
+cp "$here/../../tests/sanitizers/lsan.supp" "$root/etc/lsan.supp"
 cp "$here/init" "$root/init"
 chmod +x "$root/init"
 

@@ -96,6 +96,15 @@ TEST(ConsoleVm, OneToOneOnVirtioGpuWithAHeldDeviceASecondStartSigintAndSigkill) 
     EXPECT_EQ(summary["screen"], "640x480x24");
 }
 
+TEST(ConsoleVm, AnOrdinaryUserThroughSeatd) {
+    const VmRun run = Boot("seatd_user", {"-vga", "none", "-device", "VGA,xres=800,yres=600"});
+    ASSERT_EQ(run.status, 0) << run.failures << "\n" << run.serial;
+    ExpectFrameOnScreen(run.folder + "/frame.ppm", 800, 600);
+    const std::vector<std::string> out = ProgramLines(run.serial);
+    ASSERT_FALSE(out.empty()) << run.serial;
+    EXPECT_EQ(nlohmann::json::parse(out.front())["presenter"], "kms-scaled");
+}
+
 TEST(ConsoleVm, NoDisplayDeviceEndsWithOneAndSaysWhy) {
     const VmRun run = Boot("no_device", {"-vga", "none"});
     EXPECT_EQ(run.status, 0) << run.failures << "\n" << run.serial;

@@ -14,7 +14,9 @@ Program::Program(const std::string& binDir, const std::string& display, const st
                  const std::vector<std::string>& launcher) {
     errPath_ = errFolder_.Join("stderr");
     testing_support::ChildOptions options;
-    options.env = {"MESA_SHADER_CACHE_DISABLE=true"};
+    // The machine's own DRM devices, if any, are masked: without a display
+    // the program would take the console over.
+    options.env = {"MESA_SHADER_CACHE_DISABLE=true", "QUORVEL_DRI_FOLDER=" + errFolder_.Join("no-dri")};
     if (display.empty())
         options.unset = {"DISPLAY"};
     else

@@ -4,6 +4,10 @@
 # driver answers a request with one line once it is done.
 QUORVEL=/opt/quorvel/bin/quorvel
 export PATH=/usr/local/bin:/bin:/sbin
+# As the asan preset runs the host's tests (used by a sanitized build only).
+export ASAN_OPTIONS=halt_on_error=1:print_stacktrace=1:detect_leaks=1:strict_string_checks=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export LSAN_OPTIONS=suppressions=/etc/lsan.supp:print_suppressions=0
 export HOME=/tmp
 
 shot() { echo "@@SHOT $1"; read -r _; }
@@ -11,15 +15,32 @@ key() { echo "@@KEY $1"; read -r _; }
 fail() { echo "@@FAIL $*"; }
 say() { echo "@@SAY $*"; }
 
-# Starts the program on the first VT, in the background, its output kept.
+# Starts the program on the first VT, in the background, its output kept;
+# as the ordinary user "user" where AS_USER=1, with a runtime folder of its
+# own (the arguments are plain words).
 start_quorvel() {
     rm -f /tmp/out /tmp/err /tmp/status /tmp/pid
+    if [ "${AS_USER:-0}" = 1 ]; then
+        mkdir -p /tmp/runtime-user
+        chown user:user /tmp/runtime-user
+        chmod 700 /tmp/runtime-user
+        printf 'export XDG_RUNTIME_DIR=/tmp/runtime-user\necho $$ >/tmp/pid\nexec %s %s\n' "$QUORVEL" "$*" >/tmp/as_user
+        set -- su -s /bin/sh user /tmp/as_user
+    else
+        set -- sh -c 'echo $$ >/tmp/pid; exec "$0" "$@"' "$QUORVEL" "$@"
+    fi
     (
-        sh -c 'echo $$ >/tmp/pid; exec "$0" "$@"' "$QUORVEL" "$@" >/tmp/out 2>/tmp/err </dev/null
+        "$@" >/tmp/out 2>/tmp/err </dev/null
         echo $? >/tmp/status
     ) &
-    while [ ! -s /tmp/pid ]; do sleep 0.05; done
+    i=0
+    while [ ! -s /tmp/pid ] && [ $i -lt 100 ]; do
+        sleep 0.05
+        i=$((i + 1))
+    done
+    [ -s /tmp/pid ] || fail "the program did not start: $(cat /tmp/err)"
 }
+
 
 # The program's own process (the seat's process beside it has its name too).
 quorvel_pid() { cat /tmp/pid; }
