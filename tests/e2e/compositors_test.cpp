@@ -52,15 +52,17 @@ const Desktop kDesktops[] = {
     {"Sway", Compositor::Sway, {640, 480}, "wayland", false},
     {"MutterHeadless", Compositor::MutterHeadless, {640, 480}, "wayland", true},
     {"MutterNested", Compositor::MutterNested, {640, 480}, "wayland", true},
-    {"KWinVirtual", Compositor::KWinVirtual, {640, 480}, "wayland-xrgb8888", true},
-    {"KWinNested", Compositor::KWinNested, {640, 480}, "wayland-xrgb8888", true},
+    // KWin 5.27 told the program of no frame presented in these runs: the
+    // summary says nothing there rather than guess.
+    {"KWinVirtual", Compositor::KWinVirtual, {640, 480}, "wayland-xrgb8888", false},
+    {"KWinNested", Compositor::KWinNested, {640, 480}, "wayland-xrgb8888", false},
     {"WestonX11", Compositor::WestonX11, {640, 480}, "wayland", true},
     {"Cage", Compositor::Cage, {1280, 720}, "wayland-scaled", false},
     {"WestonHeadless", Compositor::WestonHeadless, {640, 480}, "", false, false},
     // Scale 2 where the compositor offers it: the frame at the output's own
     // device pixels.
     {"SwayScale2", Compositor::Sway, {640, 480, 2}, "wayland", false},
-    {"KWinNestedScale2", Compositor::KWinNested, {640, 480, 2}, "wayland-xrgb8888", true},
+    {"KWinNestedScale2", Compositor::KWinNested, {640, 480, 2}, "wayland-xrgb8888", false},
     {"WestonX11Scale2", Compositor::WestonX11, {640, 480, 2}, "wayland", true},
     {"MutterNestedScale2", Compositor::MutterNested, {640, 480, 2}, "wayland", true},
 };
@@ -70,7 +72,7 @@ enum class Case {
     KeyEnds,            // a key ends it with 0
     SecondStartLeaves,  // a second start ends with 0, the first runs on
     CompositorKilled,   // the compositor killed: it ends with 1 and one line
-    RefusedWithoutSeat, // no seat: it ends with 1 and one line, with or without zenity
+    RefusedWithoutSeat, // no seat: it ends with 1 and says why once, with or without zenity
 };
 
 const char* CaseName(Case c) {
@@ -253,6 +255,13 @@ protected:
     std::vector<BYTE> em_;
 };
 
+// How often `what` appears in `text`.
+size_t Occurrences(const std::string& text, const std::string& what) {
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++count;
+    return count;
+}
+
 // Exactly one line, ended.
 bool OneLine(const std::string& text) {
     return !text.empty() && text.back() == '\n' && std::count(text.begin(), text.end(), '\n') == 1;
@@ -281,8 +290,15 @@ TEST_P(CompositorTest, Runs) {
         ASSERT_TRUE(json.is_object()) << program->ErrorOutput();
         EXPECT_EQ(json.value("presenter", ""), d.presenter);
         EXPECT_GT(json.value("frames", 0), 0);
+        // Frames presented are a count where the compositor tells, and never
+        // more than were composed; null where it does not.
+        const nlohmann::json& presented = json["frames_presented"];
         if (d.tellsPresented) {
-            EXPECT_GT(json.value("frames_presented", 0), 0) << json.dump();
+            ASSERT_TRUE(presented.is_number()) << json.dump();
+            EXPECT_GT(presented.get<double>(), 0) << json.dump();
+            EXPECT_LE(presented.get<double>(), json.value("frames", 0.0)) << json.dump();
+        } else if (!presented.is_null()) {
+            EXPECT_LE(presented.get<double>(), json.value("frames", 0.0)) << json.dump();
         }
         EXPECT_EQ(program->ErrorOutput(), "");
         break;
@@ -324,9 +340,11 @@ TEST_P(CompositorTest, Runs) {
             SCOPED_TRACE(zenity ? "zenity there" : "no zenity");
             auto program = Start(desktop, {"--seconds", "1", "--json"}, zenity);
             ASSERT_EQ(program->WaitExit(kHangGuardMs), std::optional<int>(1)) << program->ErrorOutput();
+            // The reason once, then the program's own words on stderr (no
+            // box: nobody could answer one on a compositor without a seat).
             const std::string said = program->ErrorOutput();
-            EXPECT_TRUE(OneLine(said)) << said;
-            EXPECT_NE(said.find("seat"), std::string::npos) << said;
+            EXPECT_EQ(Occurrences(said, "has no seat"), 1u) << said;
+            EXPECT_NE(said.find("DirectDrawCreate FAILED"), std::string::npos) << said;
         }
         break;
     }
