@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/desktop_user.h"
 #include "tests/support/sway_server.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/xvfb_server.h"
@@ -16,24 +17,6 @@
 namespace testing_support {
 
 namespace {
-
-// The unprivileged user the compositor runs as when the test runs as root.
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNogroup = 65534;
-
-bool RunningAsRoot() { return geteuid() == 0; }
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool IsSocket(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
-}
 
 // Root may make namespaces of its own, unless a container took that from it
 // too: then the compositor runs in the machine's, as a desktop user's would.
