@@ -18,7 +18,6 @@ public:
     using Busy = std::function<bool(int)>;
 
     explicit BufferRing(int count) : count_(count) {}
-    int count() const { return count_; }
 
     // The buffer the next frame is drawn into: the one taken already (until
     // it is committed it stays the same, between the frame's lock and its

@@ -254,8 +254,6 @@ uint32_t FrameSurface::TakePresented() {
     return presented;
 }
 
-bool FrameSurface::Lost() const { return link_->Lost(); }
-
 std::string FrameSurface::LostReason() const { return link_->LostReason(); }
 
 } // namespace platform::wayland

@@ -74,8 +74,7 @@ public:
     int Shown() const { return ring_.Shown(); }
     // Shows the buffer taken; false where the connection failed.
     bool Commit();
-    // The connection failed, and why (never empty once it has).
-    bool Lost() const;
+    // Why the connection failed (never empty once it has).
     std::string LostReason() const;
 
     // Frames the compositor said reached the glass since the last call

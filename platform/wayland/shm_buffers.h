@@ -25,7 +25,6 @@ public:
     // per pixel), zeroed (black). False, with the reason, where that fails.
     bool Make(WindowLink& link, int count, int width, int height, uint32_t format, int bytesPerPixel,
               std::string* whyNot);
-    int count() const { return static_cast<int>(buffers_.size()); }
     int pitch() const { return pitch_; }
     uint8_t* Pixels(int i) const { return buffers_[static_cast<size_t>(i)].pixels; }
     wl_buffer* Buffer(int i) const { return buffers_[static_cast<size_t>(i)].buffer; }
