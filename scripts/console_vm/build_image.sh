@@ -38,8 +38,8 @@ if [ ! -s "$cache/vmlinux-$version" ]; then
     # The compressed kernel holds an xz stream after its set-up code.
     vmlinuz=$kernel_root/boot/vmlinuz-$version
     offset=$(LC_ALL=C grep -obUaP '\xfd7zXZ\x00' "$vmlinuz" | head -n 1 | cut -d: -f1)
-    tail -c +$((offset + 1)) "$vmlinuz" | xz -dc --single-stream >"$cache/vmlinux-$version.part"
-    mv "$cache/vmlinux-$version.part" "$cache/vmlinux-$version"
+    tail -c +$((offset + 1)) "$vmlinuz" | xz -dc --single-stream >"$cache/vmlinux-$version.tmp"
+    mv "$cache/vmlinux-$version.tmp" "$cache/vmlinux-$version"
 fi
 cp "$cache/vmlinux-$version" "$out/vmlinux"
 
@@ -88,6 +88,6 @@ cp "$here/../../tests/sanitizers/lsan.supp" "$root/etc/lsan.supp"
 cp "$here/init" "$root/init"
 chmod +x "$root/init"
 
-(cd "$root" && find . | cpio -o -H newc --quiet | gzip -1) >"$out/initrd.gz.part"
-mv "$out/initrd.gz.part" "$out/initrd.gz"
+(cd "$root" && find . | cpio -o -H newc --quiet | gzip -1) >"$out/initrd.gz.tmp"
+mv "$out/initrd.gz.tmp" "$out/initrd.gz"
 echo "build_image: $out/vmlinux ($version) and $out/initrd.gz ($(du -k "$out/initrd.gz" | cut -f1) KiB)"
