@@ -92,6 +92,6 @@ cp "$here/../../tests/sanitizers/lsan.supp" "$root/etc/lsan.supp"
 cp "$here/init" "$root/init"
 chmod +x "$root/init"
 
-(cd "$root" && find . | cpio -o -H newc --quiet | gzip -1) >"$out/initrd.gz.part"
-mv "$out/initrd.gz.part" "$out/initrd.gz"
+(cd "$root" && find . | cpio -o -H newc --quiet | gzip -1) >"$out/initrd.gz.tmp"
+mv "$out/initrd.gz.tmp" "$out/initrd.gz"
 echo "build_image: $out/vmlinux ($version) and $out/initrd.gz ($(du -k "$out/initrd.gz" | cut -f1) KiB)"
