@@ -16,6 +16,7 @@
 #include <fstream>
 
 #include "tests/e2e/program_process.h"
+#include "tests/e2e/sanitized_wayland.h"
 #include "tests/e2e/scaled_compare.h"
 #include "tests/support/compositor_server.h"
 #include "tests/support/expected_frame.h"
@@ -212,9 +213,8 @@ protected:
         env.push_back("PATH=" + (zenity ? standIn_.path() + ":/usr/bin:/bin" : nothing_.path()));
         env.push_back("SDL_RENDER_VSYNC=0");
         if (QUORVEL_SANITIZED) {
-            const char* asan = std::getenv("ASAN_OPTIONS");
-            env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":fast_unwind_on_malloc=0");
-            env.push_back("LSAN_OPTIONS=suppressions=" + bin_.Join("lsan.supp") + ":print_suppressions=0");
+            const std::vector<std::string> sanitized = e2e::SanitizedWaylandEnv(bin_.Join("lsan.supp"));
+            env.insert(env.end(), sanitized.begin(), sanitized.end());
         }
         return std::make_unique<e2e::Program>(bin_.path(), "", env, "", arguments, "", desktop.AsDesktopUser());
     }

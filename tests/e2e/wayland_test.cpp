@@ -2,7 +2,6 @@
 // run as an unprivileged user, the program run as that same user, its
 // output read back with grim and keys sent with wtype.
 #include <gtest/gtest.h>
-#include <link.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include <filesystem>
 
 #include "tests/e2e/program_process.h"
+#include "tests/e2e/sanitized_wayland.h"
 #include "tests/e2e/scaled_compare.h"
 #include "tests/e2e/zenity_stand_in.h"
 #include "tests/support/child_process.h"
@@ -110,20 +110,6 @@ std::string OnPath(const std::string& name) {
     return name;
 }
 
-// The path of the AddressSanitizer runtime this test program runs with (the
-// program is built with the same).
-std::string SanitizerRuntime() {
-    std::string path;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* found) {
-            const std::string name = info->dlpi_name ? info->dlpi_name : "";
-            if (name.find("/libasan.so") != std::string::npos) *static_cast<std::string*>(found) = name;
-            return 0;
-        },
-        &path);
-    return path;
-}
-
 class WaylandTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -143,18 +129,8 @@ protected:
         std::vector<std::string> all = sway.ClientEnv();
         all.push_back("SDL_RENDER_VSYNC=0");
         if (QUORVEL_SANITIZED) {
-            // SDL's Wayland driver leaks (see lsan_wayland.supp); full stacks
-            // let the suppressions see the frames SDL's stripped library
-            // calls by name.
-            const char* asan = std::getenv("ASAN_OPTIONS");
-            all.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":fast_unwind_on_malloc=0");
-            all.push_back("LSAN_OPTIONS=suppressions=" + bin_.Join("lsan.supp") + ":print_suppressions=0");
-            // Mesa's EGL keeps a block in its globals; SDL unloads it with
-            // its GL at the end, and the block then looks lost in a module
-            // the check cannot name. Loaded from the start (after the
-            // sanitizer's runtime, which must come first) it stays, and the
-            // block stays reachable.
-            all.push_back("LD_PRELOAD=" + SanitizerRuntime() + ":libEGL_mesa.so.0");
+            const std::vector<std::string> sanitized = e2e::SanitizedWaylandEnv(bin_.Join("lsan.supp"));
+            all.insert(all.end(), sanitized.begin(), sanitized.end());
         }
         all.insert(all.end(), env.begin(), env.end());
         // The launcher by its full path: a test may hand the program a PATH
