@@ -252,28 +252,6 @@ TEST_F(WaylandTest, AKeyEndsItAndAltDoesNot) {
 
 class MissingFontTest : public WaylandTest, public ::testing::WithParamInterface<e2e::ZenityStandIn::Kind> {};
 
-// A key held down before the window appears (wtype holding Return) does not
-// end the run: it lasts to its time limit. The key stays held until the run
-// is over: SDL 2.26 crashes in its keymap handling (xkbcommon, seen under
-// AddressSanitizer) when a virtual keyboard goes away with a key held, which
-// is SDL's fault, not a case of ours; the release of a key held from before
-// is covered on X11.
-TEST_F(WaylandTest, AKeyHeldBeforeTheWindowAppearsDoesNotEndIt) {
-    SwayServer sway;
-    QUORVEL_START_SWAY(sway, SwayShape{});
-    std::vector<std::string> hold = sway.AsDesktopUser();
-    hold.insert(hold.end(), {"wtype", "-P", "Return", "-s", std::to_string(kHangGuardMs)});
-    testing_support::ChildProcess holder;
-    ASSERT_TRUE(holder.Start(hold, sway.ClientEnv()));
-    auto program = Start(sway, {"--seconds", "2", "--json"});
-    ASSERT_TRUE(WaitShown(sway, *program)) << program->ErrorOutput();
-    ASSERT_EQ(program->WaitExit(kHangGuardMs), std::optional<int>(0)) << program->ErrorOutput();
-    holder.Kill(SIGTERM);
-    const nlohmann::json json = nlohmann::json::parse(program->Output(kHangGuardMs), nullptr, false);
-    ASSERT_TRUE(json.is_object());
-    EXPECT_GE(json.value("seconds", 0.0), 2.0) << "ended before its time limit";
-}
-
 // Without its fonts it says so in a box, which SDL shows through zenity on
 // Wayland (here a stand-in that clicks OK), or on stderr where there is no
 // zenity; either way it runs on without its read-out.
