@@ -117,6 +117,15 @@ TEST(ConsoleVm, ADeviceRemovedMidRunEndsWithOneAndItsSummary) {
     EXPECT_GT(summary.value("frames", 0), 0) << out.front();
 }
 
+// No keyboard device: the keys come from the program's terminal.
+TEST(ConsoleVm, WithoutAKeyboardAKeyOnTheTerminalEndsTheRun) {
+    const VmRun run = Boot("terminal_keys", {"-vga", "none", "-device", "VGA,xres=640,yres=480"});
+    ASSERT_EQ(run.status, 0) << run.failures << "\n" << run.serial;
+    const std::vector<std::string> out = ProgramLines(run.serial);
+    ASSERT_FALSE(out.empty()) << run.serial;
+    EXPECT_GT(nlohmann::json::parse(out.front(), nullptr, false).value("frames", 0), 0) << out.front();
+}
+
 TEST(ConsoleVm, NoDisplayDeviceEndsWithOneAndSaysWhy) {
     const VmRun run = Boot("no_device", {"-vga", "none"});
     EXPECT_EQ(run.status, 0) << run.failures << "\n" << run.serial;
