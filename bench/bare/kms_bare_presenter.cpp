@@ -7,9 +7,15 @@
 // nothing of the program's own; it takes the device itself, so it runs as
 // root on a VT no one else drives (the VM's scenarios, a machine's spare VT
 // with its display server stopped).
-// Counts completed flips per second, over a set time after a short warm-up,
-// and the process's CPU time per flip.
-//   quorvel_kms_bare_presenter [--seconds S] [--device /dev/dri/cardN]
+// With --same-work it first does the work of the program's frame before each
+// frame is written: the background's copy into a 640x480 16-bit work buffer
+// and one read-modify-write pass over it (a half-strength blend with a
+// colour, as the translucent fill is), then writes that frame into the
+// buffer as the program's back ends do (converted to XRGB8888, scaled to the
+// mode's largest 4:3 rectangle where the mode is larger).
+// Counts the frames written and the flips completed per second, over a set
+// time after a short warm-up, and the process's CPU time per frame.
+//   quorvel_kms_bare_presenter [--seconds S] [--device /dev/dri/cardN] [--same-work]
 // Prints one JSON object on a line; exits 1 with the reason on stderr when
 // it cannot measure.
 #include <fcntl.h>
@@ -19,6 +25,7 @@
 #include <xf86drm.h>
 #include <xf86drmMode.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -65,9 +72,22 @@ void OnFlip(int, unsigned int, unsigned int, unsigned int, void* data) {
 int main(int argc, char** argv) {
     double seconds = 3;
     std::string device = "/dev/dri/card0";
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
-        if (std::strcmp(argv[i], "--device") == 0) device = argv[i + 1];
+    bool sameWork = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--same-work") == 0)
+            sameWork = true;
+        else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
+            seconds = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--device") == 0 && i + 1 < argc)
+            device = argv[++i];
+        else
+            seconds = 0;
+    }
+    if (!(seconds > 0)) {
+        std::fprintf(stderr,
+                     "usage: quorvel_kms_bare_presenter [--seconds S (> 0)] [--device /dev/dri/cardN] "
+                     "[--same-work]\n");
+        return 2;
     }
     const int fd = open(device.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return Fail(device + ": " + std::strerror(errno));
@@ -127,6 +147,36 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> frame(rowBytes * mode.vdisplay);
     for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i * 7);
 
+    // The program's frame: a 640x480 16-bit background and work buffer.
+    constexpr size_t kFrameWords = 640 * 480 / 2;
+    std::vector<uint32_t> background(kFrameWords), work(kFrameWords);
+    for (size_t i = 0; i < kFrameWords; ++i) background[i] = static_cast<uint32_t>(i * 2654435761u);
+    auto compose = [&] {
+        std::memcpy(work.data(), background.data(), kFrameWords * sizeof(uint32_t));
+        for (uint32_t& pair : work) pair = ((pair >> 1) & 0x7BEF7BEFu) + 0x18E318E3u;
+        asm volatile("" : : "r"(work.data()) : "memory"); // nothing reads it: keep the compiler from dropping it
+    };
+
+    // The composed frame into the buffer as the program's back ends put it
+    // there: its largest 4:3 rectangle, centred, each pixel converted from
+    // RGB565 to XRGB8888 (nearest, where the mode is not the frame's size),
+    // written once and never read.
+    const uint32_t rectW = std::min<uint32_t>(mode.hdisplay, mode.vdisplay * 4u / 3u),
+                   rectH = std::min<uint32_t>(mode.vdisplay, mode.hdisplay * 3u / 4u);
+    const uint32_t rectX = (mode.hdisplay - rectW) / 2, rectY = (mode.vdisplay - rectH) / 2;
+    auto writeFrame = [&](const Buffer& b) {
+        const auto* pixels = reinterpret_cast<const uint16_t*>(work.data());
+        for (uint32_t y = 0; y < rectH; ++y) {
+            const uint16_t* from = pixels + static_cast<size_t>(y * 480u / rectH) * 640u;
+            auto* to = reinterpret_cast<uint32_t*>(b.map + static_cast<size_t>(rectY + y) * b.pitch) + rectX;
+            for (uint32_t x = 0; x < rectW; ++x) {
+                const uint32_t p = from[x * 640u / rectW];
+                const uint32_t r = (p >> 11) & 31, g = (p >> 5) & 63, bl = p & 31;
+                to[x] = (r << 19 | (r >> 2) << 16) | (g << 10 | (g >> 4) << 8) | (bl << 3 | bl >> 2);
+            }
+        }
+    };
+
     Flips flips;
     drmEventContext context{};
     context.version = 2;
@@ -135,12 +185,14 @@ int main(int argc, char** argv) {
     const double start = Seconds(CLOCK_MONOTONIC);
     double measureFrom = 0, cpuFrom = 0;
     unsigned flipsFrom = 0;
+    unsigned long long frames = 0, framesFrom = 0;
     for (;;) {
         const double now = Seconds(CLOCK_MONOTONIC) - start;
         if (!measureFrom && now >= kWarmUpSeconds) {
             measureFrom = now;
             cpuFrom = Seconds(CLOCK_PROCESS_CPUTIME_ID);
             flipsFrom = flips.done;
+            framesFrom = frames;
         }
         if (measureFrom && now >= measureFrom + seconds) break;
         pollfd ready{fd, POLLIN, 0};
@@ -148,10 +200,16 @@ int main(int argc, char** argv) {
         int next = -1;
         for (int i = 0; i < 3 && next < 0; ++i)
             if (i != flips.front && i != flips.pending) next = i;
-        for (uint32_t y = 0; y < mode.vdisplay; ++y)
-            std::memcpy(buffers[next].map + static_cast<size_t>(y) * buffers[next].pitch, &frame[y * rowBytes],
-                        rowBytes);
+        if (sameWork) {
+            compose();
+            writeFrame(buffers[next]);
+        } else {
+            for (uint32_t y = 0; y < mode.vdisplay; ++y)
+                std::memcpy(buffers[next].map + static_cast<size_t>(y) * buffers[next].pitch, &frame[y * rowBytes],
+                            rowBytes);
+        }
         written = next;
+        ++frames;
         if (flips.pending < 0) {
             if (drmModePageFlip(fd, crtc, buffers[written].fb, DRM_MODE_PAGE_FLIP_EVENT, &flips) != 0)
                 return Fail(std::string("the page flip was refused: ") + std::strerror(errno));
@@ -160,9 +218,13 @@ int main(int argc, char** argv) {
     }
     const double cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpuFrom;
     const unsigned counted = flips.done - flipsFrom;
+    const unsigned long long writtenFrames = frames - framesFrom;
     const double hz = mode.htotal && mode.vtotal ? mode.clock * 1000.0 / (double(mode.htotal) * mode.vtotal) : 0;
-    std::printf("{\"flips_per_second\":%.1f,\"cpu_ms_per_flip\":%.4f,\"mode\":\"%ux%u\",\"refresh_hz\":%.2f}\n",
-                counted / seconds, counted ? cpu * 1000.0 / counted : 0.0, mode.hdisplay, mode.vdisplay, hz);
+    std::printf(
+        "{\"frames_per_second\":%.1f,\"cpu_ms_per_frame\":%.4f,\"flips_per_second\":%.1f,"
+        "\"mode\":\"%ux%u\",\"refresh_hz\":%.2f,\"same_work\":%s}\n",
+        double(writtenFrames) / seconds, writtenFrames ? cpu * 1000.0 / double(writtenFrames) : 0.0, counted / seconds,
+        mode.hdisplay, mode.vdisplay, hz, sameWork ? "true" : "false");
     if (saved)
         drmModeSetCrtc(fd, saved->crtc_id, saved->buffer_id, saved->x, saved->y, &connector->connector_id, 1,
                        &saved->mode);
