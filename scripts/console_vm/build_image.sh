@@ -55,7 +55,7 @@ cp /bin/busybox "$root/bin/busybox"
 
 # The modules, in the order modprobe would load them.
 : >"$root/lib/modules/order"
-for module in bochs virtio-gpu virtio_pci evdev; do
+for module in bochs cirrus virtio-gpu virtio_pci evdev; do
     modprobe -d "$kernel_root" -S "$version" --show-depends "$module" | while read -r kind path _; do
         [ "$kind" = insmod ] || continue
         name=$(basename "$path")

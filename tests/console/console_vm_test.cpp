@@ -57,13 +57,13 @@ std::vector<std::string> ProgramLines(const std::string& serial) {
 
 // The screendump compared pixel for pixel with the reference scaling of the
 // expected frame over the whole screen, bars included.
-void ExpectFrameOnScreen(const std::string& ppm, int width, int height) {
+void ExpectFrameOnScreen(const std::string& ppm, int width, int height, bool from565 = false) {
     testing_support::Screenshot shot;
     ASSERT_TRUE(shot.Load(ppm)) << shot.failure();
     ASSERT_EQ(shot.width, static_cast<uint32_t>(width));
     ASSERT_EQ(shot.height, static_cast<uint32_t>(height));
     const std::vector<BYTE> em = e2e::ReadFile(std::string(QUORVEL_BIN_DIR) + "/Em.T");
-    const e2e::Comparison result = e2e::CompareScaled(shot, e2e::Rect{0, 0, width, height}, em);
+    const e2e::Comparison result = e2e::CompareScaled(shot, e2e::Rect{0, 0, width, height}, em, from565);
     ASSERT_FALSE(result.number.empty()) << "no read-out on the screen in " << ppm;
     EXPECT_EQ(result.wrong, 0) << ppm << ": " << result.firstWrong << " (the read-out showed " << result.number << ")";
 }
@@ -94,6 +94,17 @@ TEST(ConsoleVm, OneToOneOnVirtioGpuWithAHeldDeviceASecondStartSigintAndSigkill) 
     const nlohmann::json summary = nlohmann::json::parse(out.front());
     EXPECT_EQ(summary["presenter"], "kms");
     EXPECT_EQ(summary["screen"], "640x480x24");
+}
+
+TEST(ConsoleVm, RgbFiveSixFiveScanOutOnCirrus) {
+    const VmRun run = Boot("rgb565", {"-vga", "none", "-device", "cirrus-vga"});
+    ASSERT_EQ(run.status, 0) << run.failures << "\n" << run.serial;
+    ExpectFrameOnScreen(run.folder + "/frame.ppm", 1024, 768, true);
+    const std::vector<std::string> out = ProgramLines(run.serial);
+    ASSERT_FALSE(out.empty()) << run.serial;
+    const nlohmann::json summary = nlohmann::json::parse(out.front(), nullptr, false);
+    EXPECT_EQ(summary.value("screen", ""), "1024x768x16");
+    EXPECT_EQ(summary.value("presenter", ""), "kms-scaled");
 }
 
 TEST(ConsoleVm, AnOrdinaryUserThroughSeatd) {

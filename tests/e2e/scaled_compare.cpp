@@ -27,13 +27,14 @@ int Bits(unsigned long mask) { return __builtin_popcountl(mask); }
 
 } // namespace
 
-Comparison CompareScaled(const testing_support::Screenshot& shot, const Rect& area, const std::vector<BYTE>& em) {
+Comparison CompareScaled(const testing_support::Screenshot& shot, const Rect& area, const std::vector<BYTE>& em,
+                         bool from565) {
     Comparison result;
     const int channelBits = Bits(shot.redMask);
     // A 16-bit screen stores the frame's own layout: RGB565, or RGB555.
     const reference::Format format =
-        shot.bitsPerPixel == 16
-            ? reference::Format{2, shot.redMask == 0xF800, 0, 0, 0, 0}
+        shot.bitsPerPixel == 16 || from565
+            ? reference::Format{2, from565 || shot.redMask == 0xF800, 0, 0, 0, 0}
             : reference::Format{
                   4, false,      LowestBit(shot.redMask), LowestBit(shot.greenMask), LowestBit(shot.blueMask),
                   0, channelBits};
@@ -61,7 +62,9 @@ Comparison CompareScaled(const testing_support::Screenshot& shot, const Rect& ar
     for (int y = 0; y < area.height; ++y) {
         for (int x = 0; x < area.width; ++x) {
             const uint32_t got = shot.Raw(area.x + x, area.y + y) & used;
-            const uint32_t expected = want[size_t(y) * area.width + x] & used;
+            const uint32_t scaled = want[size_t(y) * area.width + x];
+            const uint32_t expected =
+                (from565 ? testing_support::PixelToRgb(scaled, 0xF800, 0x07E0, 0x001F) : scaled) & used;
             if (got != expected && result.wrong++ == 0) {
                 char text[160];
                 std::snprintf(text, sizeof text, "screen pixel (%d, %d): %08x instead of %08x", area.x + x, area.y + y,

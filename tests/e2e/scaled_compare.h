@@ -20,7 +20,10 @@ struct Comparison {
     std::string firstWrong;
 };
 
-// `area` is where the program's window stands on the screen.
-Comparison CompareScaled(const testing_support::Screenshot& shot, const Rect& area, const std::vector<BYTE>& em);
+// `area` is where the program's window stands on the screen. `from565`: the
+// screen scanned RGB565 out and the shot holds it widened to 8 bits a
+// channel (QEMU's screendump of a 16-bit display).
+Comparison CompareScaled(const testing_support::Screenshot& shot, const Rect& area, const std::vector<BYTE>& em,
+                         bool from565 = false);
 
 } // namespace e2e
