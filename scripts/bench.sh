@@ -16,7 +16,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/xserver.sh
-. scripts/lib/sway.sh
+. scripts/lib/compositor.sh
 scripts/install-deps.sh
 if [ "${1:-}" = --ceiling ]; then
     shift
