@@ -107,7 +107,7 @@ ceiling_bare() {
 # and of the server).
 ceiling_program() {
     local bin=$1 seconds=$2 pid frames=0 ticks0 serverTicks0 samples=() number json
-    program_rate="" program_client="?" program_server="?" program_presented="" program_presenter=""
+    program_rate="" program_client="?" program_server="?" program_presented="" program_presenter="" program_median=""
     if [ -n "${COMPOSITOR_PID:-}" ]; then
         # Run as the compositor's user, from a copy that user may read.
         bin=$ceiling_copies/$(basename "$(dirname "$bin")")-$(basename "$bin")
@@ -123,6 +123,7 @@ ceiling_program() {
         fi
         program_rate=$(ceiling_field fps_mean "$json")
         program_presented=$(ceiling_field presented_fps "$json")
+        program_median=$(ceiling_field fps_median "$json")
         program_presenter=$(sed -n 's/.*"presenter": *"\([^"]*\)".*/\1/p' <<<"$json")
         program_client=$(awk -v ms="$(ceiling_field cpu_ms_per_frame "$json")" 'BEGIN {printf "%.1f", ms * 1000}')
         program_server=$(ceiling_per_frame $(($(ceiling_server_ticks) - serverTicks0)) \
@@ -286,6 +287,9 @@ ceiling_main() {
                 rates+=("$program_rate") clients+=("$program_client") servers+=("$program_server")
                 presented[i]=${program_presented:+$program_presented fps}
                 presented[i]=${presented[i]:-not said}
+                # Its median second beside the mean: a compositor that holds
+                # the buffers at the window's start (mutter) moves the mean.
+                [ -n "$program_median" ] && presented[i]+=", median second $program_median fps"
                 # The back end the bare presenter matched, where the program took another.
                 if [ "$wm" = wayland ] && [ -n "$program_presenter" ] && [ "$program_presenter" != "${bare_beside:-}" ]; then
                     presented[i]+=", took $program_presenter where the ceiling matched ${bare_beside:-nothing}"
