@@ -7,16 +7,16 @@
 # 640x480x16 Xvfb that this script starts (the direct path) and on SDL's
 # dummy video driver (a 32-bit framebuffer: the converting path, at 640x480
 # and at its own 1024x768).
-#   scripts/bench.sh --ceiling [runs] [--seconds S] [--screen WxHxD]...
+#   scripts/bench.sh --ceiling [runs] [--seconds S] [--screen WxHxD]... [--compositor NAME]...
 # instead sets the program's rate against the X server's own ceiling on
-# each screen, and against a Wayland compositor's on a headless sway
-# (scripts/lib/ceiling.sh).
+# each screen, and against a bare Wayland client doing the same work on a
+# headless sway, mutter, KWin or cage (scripts/lib/ceiling.sh).
 # Ends with 1 and the reason where a part measured nothing (no X server came
 # up, a screen gave no figure): a run that printed no figure did not pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/xserver.sh
-. scripts/lib/sway.sh
+. scripts/lib/compositor.sh
 scripts/install-deps.sh
 if [ "${1:-}" = --ceiling ]; then
     shift

@@ -6,7 +6,7 @@
 # pairs' ratios (a shared machine moves both rates, alternating moves them
 # alike). The load average is printed with every pair.
 #   scripts/bench.sh --ceiling [runs=5] [--seconds S=4] [--screen WxHxD]... [--nice N] [--against DIR]
-#       [--same-work]
+#       [--same-work] [--compositor sway|mutter|kwin|cage]...
 # --nice runs the servers and the clients at that niceness (a negative one
 # needs root): on a machine busy with other work it lets them have the cores
 # first, so that the figures say more about our code than about the load.
@@ -24,18 +24,27 @@
 # rate): on a busy machine the rates follow the scheduler, the CPU times far
 # less.
 
-# On Wayland (a headless sway, scripts/lib/sway.sh) the ceiling is the bare
-# Wayland presenter doing the frame's composition work into a ring of
-# 640x480 RGB565 buffers that the compositor scales (--mode compose): the
-# program's own "wayland" back end with nothing of the program around it.
+# On Wayland the screens "WxH" run on each compositor given with
+# --compositor (headless, scripts/lib/compositor.sh; sway where none is
+# given; with one given and no --screen, only the Wayland screens run; cage's
+# output is always 1280x720, measured once). The ceiling there is the bare
+# Wayland presenter doing what the program's back end does on that
+# compositor (--mode match): the frame's composition work into 640x480
+# RGB565 buffers that the compositor scales ("wayland"), or the same
+# converted into 640x480 XRGB8888 ones where RGB565 is not offered
+# ("wayland-xrgb8888", KWin), or scaled into buffers of the output's size
+# where the compositor scales nothing ("wayland-scaled", cage). Each pair's
+# line says where the program took another back end than the one matched.
 # Beside the program's rate, the frames the compositor said it presented
 # (its summary's presented_fps; "not said" where the compositor never says,
-# as sway's headless output).
+# as sway's headless output). The compositor's CPU time is its whole
+# session's (its bus, XWayland).
 
 # The screens measured, and whether openbox manages the window there (or
 # the output of a Wayland compositor).
 ceiling_screens=("640x480x16 nowm" "1024x768x24 openbox" "1366x768x24 openbox" "1280x800x24 openbox"
     "1920x1080x24 openbox" "2560x1440x24 openbox" "640x480 wayland" "1024x768 wayland")
+ceiling_compositors=(sway mutter kwin cage)
 
 ceiling_median() { # numbers on stdin, one a line
     sort -g | awk '{v[NR] = $1} END {if (NR == 0) print "?"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'
@@ -51,7 +60,7 @@ ceiling_stop() {
     [ -n "${OPENBOX_PID:-}" ] && kill "$OPENBOX_PID" 2>/dev/null && wait "$OPENBOX_PID" 2>/dev/null
     OPENBOX_PID=""
     stop_xserver
-    stop_sway
+    stop_compositor
 }
 
 # Whether the program in folder $1 prints its own summary (asked without a
@@ -63,6 +72,11 @@ ceiling_has_json() {
 # A process's CPU time so far, in clock ticks (user + system).
 ceiling_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
 
+# The display server's: the X server's, or the compositor's whole session.
+ceiling_server_ticks() {
+    if [ -n "${COMPOSITOR_PID:-}" ]; then compositor_ticks; else ceiling_ticks "$ceiling_server"; fi
+}
+
 # Microseconds of CPU time per frame: ticks over frames.
 ceiling_per_frame() { awk -v t="$1" -v n="$2" -v hz="$(getconf CLK_TCK)" 'BEGIN {if (n > 0) printf "%.1f", t * 1e6 / hz / n; else print "?"}'; }
 
@@ -72,18 +86,20 @@ ceiling_field() { sed -n "s/.*\"$1\": *\([0-9.e+-]*\).*/\1/p" <<<"$2"; }
 # bare_client and bare_server (CPU time per put, µs, of it and of the server).
 ceiling_bare() {
     local before json
-    before=$(ceiling_ticks "$ceiling_server")
-    if [ -n "${SWAY_PID:-}" ]; then
-        json=$("${SWAY_AS[@]}" env $(sway_env) "$ceiling_copies/quorvel_wayland_bare_presenter" --seconds "$1" --mode compose)
+    before=$(ceiling_server_ticks)
+    if [ -n "${COMPOSITOR_PID:-}" ]; then
+        json=$("${COMPOSITOR_AS[@]}" env $(compositor_env) "$ceiling_copies/quorvel_wayland_bare_presenter" \
+            --seconds "$1" --mode match)
         bare_rate=$(ceiling_field commits_per_second "$json")
         bare_client=$(ceiling_field cpu_us_per_commit "$json")
-        bare_server=$(ceiling_per_frame $(($(ceiling_ticks "$ceiling_server") - before)) "$(ceiling_field all_commits "$json")")
+        bare_server=$(ceiling_per_frame $(($(ceiling_server_ticks) - before)) "$(ceiling_field all_commits "$json")")
+        bare_beside=$(sed -n 's/.*"beside": *"\([^"]*\)".*/\1/p' <<<"$json")
         return
     fi
     json=$("$ceiling_presenter" --seconds "$1" ${ceiling_same_work:+--same-work})
     bare_rate=$(ceiling_field puts_per_second "$json")
     bare_client=$(ceiling_field cpu_us_per_put "$json")
-    bare_server=$(ceiling_per_frame $(($(ceiling_ticks "$ceiling_server") - before)) "$(ceiling_field all_puts "$json")")
+    bare_server=$(ceiling_per_frame $(($(ceiling_server_ticks) - before)) "$(ceiling_field all_puts "$json")")
 }
 
 # The program in folder $1 for $2 seconds: sets program_rate (frames per
@@ -91,15 +107,15 @@ ceiling_bare() {
 # and of the server).
 ceiling_program() {
     local bin=$1 seconds=$2 pid frames=0 ticks0 serverTicks0 samples=() number json
-    program_rate="" program_client="?" program_server="?" program_presented=""
-    if [ -n "${SWAY_PID:-}" ]; then
+    program_rate="" program_client="?" program_server="?" program_presented="" program_presenter="" program_median=""
+    if [ -n "${COMPOSITOR_PID:-}" ]; then
         # Run as the compositor's user, from a copy that user may read.
         bin=$ceiling_copies/$(basename "$(dirname "$bin")")-$(basename "$bin")
     fi
     if ceiling_has_json "$bin"; then
-        serverTicks0=$(ceiling_ticks "$ceiling_server")
-        if [ -n "${SWAY_PID:-}" ]; then
-            json=$(cd "$bin" && "${SWAY_AS[@]}" env $(sway_env) SDL_RENDER_VSYNC=0 \
+        serverTicks0=$(ceiling_server_ticks)
+        if [ -n "${COMPOSITOR_PID:-}" ]; then
+            json=$(cd "$bin" && "${COMPOSITOR_AS[@]}" env $(compositor_env) SDL_RENDER_VSYNC=0 \
                 timeout $((${seconds%.*} + 60)) ./quorvel --seconds "$seconds" --json)
         else
             json=$(cd "$bin" && XDG_RUNTIME_DIR=$ceiling_runtime SDL_RENDER_VSYNC=0 \
@@ -107,12 +123,14 @@ ceiling_program() {
         fi
         program_rate=$(ceiling_field fps_mean "$json")
         program_presented=$(ceiling_field presented_fps "$json")
+        program_median=$(ceiling_field fps_median "$json")
+        program_presenter=$(sed -n 's/.*"presenter": *"\([^"]*\)".*/\1/p' <<<"$json")
         program_client=$(awk -v ms="$(ceiling_field cpu_ms_per_frame "$json")" 'BEGIN {printf "%.1f", ms * 1000}')
-        program_server=$(ceiling_per_frame $(($(ceiling_ticks "$ceiling_server") - serverTicks0)) \
+        program_server=$(ceiling_per_frame $(($(ceiling_server_ticks) - serverTicks0)) \
             "$(ceiling_field frames "$json")")
         return
     fi
-    [ -n "${SWAY_PID:-}" ] && return # no read-out probe on Wayland
+    [ -n "${COMPOSITOR_PID:-}" ] && return # no read-out probe on Wayland
     (cd "$bin" && XDG_RUNTIME_DIR=$ceiling_runtime SDL_RENDER_VSYNC=0 exec ./quorvel) &
     pid=$!
     if "$ceiling_probe" --wait-frame "$DISPLAY"; then
@@ -146,7 +164,7 @@ ceiling_cpu_ratio() {
 }
 
 ceiling_main() {
-    local runs=5 seconds=4 niceness="" against="" chosen=() entry screen wm bin
+    local runs=5 seconds=4 niceness="" against="" chosen=() compositors=() entry screen wm compositor bin
     ceiling_same_work=""
     if [[ ${1:-} =~ ^[0-9]+$ ]]; then runs=$1; shift; fi
     while [ $# -gt 0 ]; do
@@ -156,8 +174,9 @@ ceiling_main() {
         --nice) niceness=$2; shift ;;
         --against) against=$(cd "$2" && pwd); shift ;;
         --same-work) ceiling_same_work=1 ;;
+        --compositor) compositors+=("$2"); shift ;;
         *) echo "bench: unknown argument $1 (--ceiling [runs] [--seconds S] [--screen WxHxD]... [--nice N]" \
-                "[--against DIR] [--same-work])" >&2
+                "[--against DIR] [--same-work] [--compositor NAME]...)" >&2
            return 2 ;;
         esac
         shift
@@ -173,6 +192,35 @@ ceiling_main() {
         echo "bench: no such screen in the list: ${unknown[*]} (the screens: ${listed[*]})" >&2
         return 2
     fi
+    for compositor in "${compositors[@]}"; do
+        printf '%s\n' "${ceiling_compositors[@]}" | grep -qx -- "$compositor" || unknown+=("$compositor")
+    done
+    if [ ${#unknown[@]} -gt 0 ]; then
+        # weston's headless back end has no seat, which the program refuses.
+        echo "bench: no such compositor: ${unknown[*]} (the compositors: ${ceiling_compositors[*]})" >&2
+        return 2
+    fi
+    # What is measured: screen, window manager or "wayland", compositor.
+    local measured=() seen=""
+    for entry in "${ceiling_screens[@]}"; do
+        read -r screen wm <<<"$entry"
+        if [ ${#chosen[@]} -gt 0 ] && ! printf '%s\n' "${chosen[@]}" | grep -qx "$screen"; then continue; fi
+        if [ "$wm" != wayland ]; then
+            # Given compositors alone ask for the Wayland screens alone.
+            [ ${#chosen[@]} -eq 0 ] && [ ${#compositors[@]} -gt 0 ] && continue
+            measured+=("$screen $wm -")
+            continue
+        fi
+        for compositor in "${compositors[@]:-sway}"; do
+            # cage's output is always 1280x720: measured once.
+            if [ "$compositor" = cage ]; then
+                [[ $seen == *cage* ]] && continue
+                seen+=" cage"
+                screen=1280x720
+            fi
+            measured+=("$screen $wm $compositor")
+        done
+    done
 
     # Everything measured is built here, in the benchmarks' own build.
     cmake --preset bench >/dev/null
@@ -205,17 +253,22 @@ ceiling_main() {
     [ -n "$ceiling_same_work" ] && echo "the ceiling does the frame's own work before each image (--same-work)"
 
     local summary=() unmeasured=()
-    for entry in "${ceiling_screens[@]}"; do
-        read -r screen wm <<<"$entry"
-        if [ ${#chosen[@]} -gt 0 ] && ! printf '%s\n' "${chosen[@]}" | grep -qx "$screen"; then continue; fi
+    for entry in "${measured[@]}"; do
+        read -r screen wm compositor <<<"$entry"
         local label=$screen run load i line ratio cpuRatio complete
-        # Per program: its rates, ratios and CPU ratios, one a line.
+        # Per program: its rates, ratios, CPU ratios and CPU times per
+        # frame, one a line.
         local ceilings=() loads=() rateLists=() ratioLists=() cpuLists=() rates=() clients=() servers=() presented=()
+        local bareClients=() clientLists=()
         [ "$wm" = openbox ] && label="$screen openbox"
         if [ "$wm" = wayland ]; then
-            label="$screen wayland"
-            start_sway "$screen" || return 1
-            ceiling_server=$SWAY_PID
+            label="$screen $compositor"
+            if ! start_compositor "$compositor" "$screen"; then
+                summary+=("$label: no figure (the compositor did not come up)")
+                unmeasured+=("$label")
+                continue
+            fi
+            ceiling_server=$COMPOSITOR_PID
         else
             start_xserver "$screen" || return 1
             ceiling_server=$XSERVER_PID
@@ -234,13 +287,20 @@ ceiling_main() {
                 rates+=("$program_rate") clients+=("$program_client") servers+=("$program_server")
                 presented[i]=${program_presented:+$program_presented fps}
                 presented[i]=${presented[i]:-not said}
+                # Its median second beside the mean: a compositor that holds
+                # the buffers at the window's start (mutter) moves the mean.
+                [ -n "$program_median" ] && presented[i]+=", median second $program_median fps"
+                # The back end the bare presenter matched, where the program took another.
+                if [ "$wm" = wayland ] && [ -n "$program_presenter" ] && [ "$program_presenter" != "${bare_beside:-}" ]; then
+                    presented[i]+=", took $program_presenter where the ceiling matched ${bare_beside:-nothing}"
+                fi
                 ceiling_number "$program_rate" || complete=0
             done
             if ((!complete)); then
                 echo "$line; programs '${rates[*]}': no figure (load $load)"
                 continue
             fi
-            ceilings+=("$bare_rate") loads+=("$load")
+            ceilings+=("$bare_rate") loads+=("$load") bareClients+=("$bare_client")
             for i in "${!bins[@]}"; do
                 ratio=$(ceiling_ratio "${rates[$i]}" "$bare_rate")
                 cpuRatio=$(ceiling_cpu_ratio "$bare_client" "$bare_server" "${clients[$i]}" "${servers[$i]}")
@@ -250,6 +310,7 @@ ceiling_main() {
                 rateLists[i]+="${rates[$i]}"$'\n'
                 ratioLists[i]+="$ratio"$'\n'
                 cpuLists[i]+="$cpuRatio"$'\n'
+                clientLists[i]+="${clients[$i]}"$'\n'
             done
             echo "$line (load $load)"
         done
@@ -261,8 +322,10 @@ ceiling_main() {
             continue
         fi
         line="$label: ceiling $(printf '%s\n' "${ceilings[@]}" | ceiling_median) puts/s"
+        line+=" ($(printf '%s\n' "${bareClients[@]}" | grep -v '?' | ceiling_median) µs CPU each)"
         for i in "${!bins[@]}"; do
-            line+="; ${names[$i]} $(printf '%s' "${rateLists[$i]}" | ceiling_median) fps, ratio"
+            line+="; ${names[$i]} $(printf '%s' "${rateLists[$i]}" | ceiling_median) fps"
+            line+=" ($(printf '%s' "${clientLists[$i]}" | grep -v '?' | ceiling_median) µs CPU each), ratio"
             line+=" $(printf '%s' "${ratioLists[$i]}" | ceiling_median) ($(printf '%s' "${ratioLists[$i]}" | ceiling_range)),"
             line+=" CPU ratio $(printf '%s' "${cpuLists[$i]}" | grep -v '?' | ceiling_median)"
         done

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The measuring scripts end with a failure and say why when they measured or
-# ran nothing: no X server came up, a screen the ceiling does not list, no
-# pair of runs complete, no run or no time asked for. Each runs from a copy of
-# scripts/ whose builds and installs are stand-ins (cmake, install-deps.sh,
-# the built programs, Xvfb), so nothing here builds or needs a display.
+# ran nothing: no X server came up, a screen or a compositor the ceiling
+# does not list, no pair of runs complete, no run or no time asked for. Each
+# runs from a copy of scripts/ whose builds and installs are stand-ins
+# (cmake, install-deps.sh, the built programs, Xvfb), so nothing here builds
+# or needs a display.
 #   measured_nothing_test.sh path/to/scripts
 set -uo pipefail
 scripts=${1:?usage: measured_nothing_test.sh path/to/scripts}
@@ -45,6 +46,7 @@ cases=(
     "bench, no X server|fails||scripts/bench.sh|1|no X server came up"
     "ceiling, a screen it does not list|up|$complete|scripts/bench.sh --ceiling 1 --screen 800x600x16|2|no such screen in the list: 800x600x16"
     "ceiling, no pair complete|up|{}|scripts/bench.sh --ceiling 2 --seconds 1 --screen 640x480x16|1|no pair gave a figure on: 640x480x16"
+    "ceiling, a compositor it does not know|up|$complete|scripts/bench.sh --ceiling 1 --compositor weston|2|no such compositor: weston"
     "ceiling, no pairs asked for|up|$complete|scripts/bench.sh --ceiling 0 --screen 640x480x16|2|at least one pair"
     "ceiling, no X server|fails|$complete|scripts/bench.sh --ceiling 1 --screen 640x480x16|1|Xvfb gave no display number"
     "readout, no runs asked for|up||scripts/readout.sh 640x480x16 --runs 0|2|--runs needs a run or more"
