@@ -4,6 +4,7 @@
 #include "platform/sdl/native_surface.h"
 #include "platform/sdl/window_look.h"
 #include "platform/sdl/window_table.h"
+#include "platform/window_system/video_driver.h"
 #include "platform/x11/own_window.h"
 #include "platform/x11/screen_changes.h"
 
@@ -31,7 +32,7 @@ SDL_Rect ScreenCover::WindowRect() const {
 
 void ScreenCover::Take() {
     native_ = NativeSurfaceOf(window_);
-    if (native_.system == WindowSystem::Wayland) {
+    if (CurrentWindowSystem() == WindowSystem::Wayland) {
         // A client cannot place itself there: the compositor puts a
         // full-screen toplevel on an output of its choice (the focused one)
         // and says its size. SDL's desktop mode asks for just that; its other
@@ -86,7 +87,7 @@ void ScreenCover::Place(const SDL_Rect& bounds) {
 }
 
 void ScreenCover::Keep() {
-    if (native_.system == WindowSystem::Wayland) return; // the compositor keeps it there
+    if (CurrentWindowSystem() == WindowSystem::Wayland) return; // the compositor keeps it there
     if (ScreenChanges() != screenChanges_) {
         // The screen changed (its size, its monitors): the monitor is chosen
         // again and covered anew, whether a window manager follows or not.
