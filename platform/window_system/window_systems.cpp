@@ -92,15 +92,16 @@ const char* WindowSystemName(WindowSystem system) {
 
 std::string WhereItServes(WindowSystemSet set) {
     if (set == WindowSystemSet::Every()) return "every window system";
-    const WindowSystem real[] = {WindowSystem::X11, WindowSystem::Wayland, WindowSystem::Console};
+    const WindowSystemTable table = ProgramWindowSystems();
     int served = 0;
     std::string only, missing;
-    for (WindowSystem system : real) {
-        if (set.Has(system)) {
+    for (int i = 0; i < table.count; ++i) {
+        const WindowSystemRecord& record = table.records[i];
+        if (set.Has(record.system)) {
             ++served;
-            only = WindowSystemName(system);
+            only = record.name;
         } else {
-            missing += (missing.empty() ? "" : " and ") + std::string(WindowSystemName(system));
+            missing += (missing.empty() ? "" : " and ") + std::string(record.name);
         }
     }
     if (served == 1 && !set.Has(WindowSystem::Other)) return only + " only";
