@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -21,6 +22,7 @@
 
 #include "platform/console/key_input.h"
 #include "platform/console/seat_session.h"
+#include "platform/console/terminal_keys.h"
 
 namespace platform::console {
 
@@ -61,7 +63,8 @@ struct Taken {
     int drmId = -1, drmFd = -1;
     DrmOutput output;
     Keyboards keyboards;
-    int wake = -1; // ends the thread
+    TerminalKeys terminal; // where no keyboard could be opened
+    int wake = -1;         // ends the thread
     std::thread thread;
 
     // Held for every use of the device, so that a switch away never comes
@@ -97,6 +100,7 @@ struct Taken {
             fds.push_back({wake, POLLIN, 0});
             fds.push_back({seat.EventFd(), POLLIN, 0});
             for (int fd : keyboards.Fds()) fds.push_back({fd, POLLIN, 0});
+            if (terminal.Fd() >= 0) fds.push_back({terminal.Fd(), POLLIN, 0});
             if (poll(fds.data(), fds.size(), -1) < 0) {
                 if (errno == EINTR) continue;
                 return;
@@ -114,8 +118,13 @@ struct Taken {
             if (fds[1].revents & POLLIN) seat.Dispatch();
             // The keyboards may have changed with the seat's events.
             if (fds[1].revents) continue;
-            for (size_t i = 2; i < fds.size(); ++i)
-                if (fds[i].revents & POLLIN) keyboards.Read(fds[i].fd);
+            for (size_t i = 2; i < fds.size(); ++i) {
+                if (!fds[i].revents) continue;
+                if (fds[i].fd != terminal.Fd())
+                    keyboards.Read(fds[i].fd);
+                else if (!terminal.Read())
+                    terminal.Close(); // its other end is gone: nothing more to read
+            }
         }
     }
 };
@@ -193,6 +202,12 @@ bool Start(std::string* whyNot) {
         return false;
     }
     t->keyboards.OpenAll(t->seat);
+    if (!t->keyboards.Any() && !t->terminal.Open(STDIN_FILENO)) {
+        std::fprintf(stderr,
+                     "quorvel: no keyboard could be opened and standard input is no terminal: "
+                     "only a signal or the time limit ends the run\n");
+        std::fflush(stderr);
+    }
     t->wake = eventfd(0, EFD_CLOEXEC);
     g_taken = std::move(taken);
     g_taken->thread = std::thread([t] { t->Run(); });
@@ -213,6 +228,7 @@ void Stop() {
         if (taken->thread.joinable()) taken->thread.join();
     }
     taken->keyboards.CloseAll(taken->seat);
+    taken->terminal.Close();
     if (!taken->away) taken->output.Close();
     taken->seat.CloseDevice(taken->drmId);
     if (taken->drmFd >= 0) close(taken->drmFd);

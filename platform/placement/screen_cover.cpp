@@ -4,6 +4,7 @@
 #include "platform/sdl/native_surface.h"
 #include "platform/sdl/window_look.h"
 #include "platform/sdl/window_table.h"
+#include "platform/wayland/output_watch.h"
 #include "platform/window_system/video_driver.h"
 #include "platform/x11/own_window.h"
 #include "platform/x11/screen_changes.h"
@@ -86,8 +87,29 @@ void ScreenCover::Place(const SDL_Rect& bounds) {
     RequestFullScreenState(window_);
 }
 
+void ScreenCover::KeepOnWayland() {
+    // The compositor keeps a full-screen window on its output, but may size
+    // it wrongly as the output changes: asked again once per change, it
+    // sizes it from the output as it is now.
+    const uint32_t changes = wayland::WatchOutputs().changes;
+    if (changes != outputChanges_) {
+        outputChanges_ = changes;
+        askedAgain_ = false;
+    }
+    if (askedAgain_) return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (!wayland::SizedBeforeTheScale(width, height)) return;
+    askedAgain_ = true;
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 void ScreenCover::Keep() {
-    if (CurrentWindowSystem() == WindowSystem::Wayland) return; // the compositor keeps it there
+    if (CurrentWindowSystem() == WindowSystem::Wayland) {
+        KeepOnWayland();
+        return;
+    }
     if (ScreenChanges() != screenChanges_) {
         // The screen changed (its size, its monitors): the monitor is chosen
         // again and covered anew, whether a window manager follows or not.

@@ -1,5 +1,6 @@
 // On Wayland, asks the compositor for the full-screen state (it picks the
-// output). On X11, keeps a window over exactly one monitor (chosen at the
+// output), and again where it sizes the window wrongly after the output
+// changed. On X11, keeps a window over exactly one monitor (chosen at the
 // start and again whenever the screen changes, see monitor_choice.h), without
 // SDL's full-screen state (which warps the
 // pointer whenever it changes). Checked after every frame from what SDL
@@ -38,6 +39,9 @@ private:
     // for the full-screen state there too.
     void Place(const SDL_Rect& bounds);
     SDL_Rect WindowRect() const;
+    // Asks for the full-screen state again where the compositor has sized
+    // the window for the output as it was before its scale changed.
+    void KeepOnWayland();
 
     HWND hwnd_;
     SDL_Window* window_;
@@ -50,6 +54,10 @@ private:
     SDL_Rect seenAway_{};
     // Asked through the full-screen state since it was last in place.
     bool askedForFullScreen_ = false;
+    // On Wayland: the output changes followed, and whether the full-screen
+    // state was asked for again since the last one.
+    uint32_t outputChanges_ = 0;
+    bool askedAgain_ = false;
 };
 
 } // namespace platform

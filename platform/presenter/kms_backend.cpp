@@ -11,6 +11,7 @@
 
 #include "platform/console/console.h"
 #include "platform/presenter/backend_table.h"
+#include "platform/run/run_end.h"
 #include "platform/run/run_record.h"
 
 namespace platform {
@@ -54,7 +55,7 @@ public:
                           bufferPitch, static_cast<size_t>(rect_.width) * bytesPerPixel_, rect_.height);
         }
         std::string why;
-        if (!console::Submit(&why)) return Break(why);
+        if (!console::Submit(&why)) EndOnLostDevice(why);
         if (const uint32_t shown = console::TakeFramesShown()) run::FramesPresented(shown);
         return Shown::Yes;
     }
@@ -64,8 +65,18 @@ private:
         bool away = false;
         std::string why;
         void* buffer = console::NextBuffer(pitch, &away, &why);
-        if (!buffer) *shown = away ? Shown::NotNow : Break(why);
+        if (!buffer && !away) EndOnLostDevice(why);
+        if (!buffer) *shown = Shown::NotNow;
         return static_cast<uint8_t*>(buffer);
+    }
+
+    // The device failed otherwise than by a switch of VT (unplugged, its
+    // driver gone): no other back end can show anything on the console, so
+    // the run ends as on a lost display server, with the console given back
+    // first (the end skips the handlers run at exit).
+    [[noreturn]] static void EndOnLostDevice(const std::string& why) {
+        console::Stop();
+        run::EndOnLostServer("the display device failed: " + why);
     }
 
     bool scaled_;

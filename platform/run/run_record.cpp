@@ -9,6 +9,9 @@
 
 namespace {
 
+// How long the screen is looked at with each frame after it changed.
+constexpr uint32_t kWatchAfterChangeMs = 2000;
+
 // The monotonic clock in nanoseconds: the one GetTickCount reads, whose
 // milliseconds (truncated to 32 bits) are the tick count itself.
 uint64_t MonotonicNs() {
@@ -114,15 +117,14 @@ void FrameShown(const ShownDisplay& display) {
     // The screen is looked at with each new second, the first frame's
     // included: the window may still be growing over the screen then. The
     // back end may change at any frame.
-    // After a change of screen it is looked at with each frame until the
-    // window has followed (SDL's record of it: no request to the server), for
-    // a second at most (a notice may change no size), then once a second.
+    // After a change of screen it is looked at with each frame (SDL's record
+    // of the window: no request to the server) for two seconds, so that the
+    // window's following it is seen, however many steps it takes (a
+    // compositor may size it wrongly first); then once a second.
     const bool changePending = g_record.screenChanges != display.ScreenChanges();
-    if (!changePending)
-        g_record.changeSeenMs = 0;
-    else if (!g_record.changeSeenMs)
-        g_record.changeSeenMs = nowMs | 1; // 0 means none
-    const bool watching = changePending && nowMs - g_record.changeSeenMs <= 1000;
+    if (changePending && !g_record.changeSeenMs) g_record.changeSeenMs = nowMs | 1; // 0 means none
+    const bool watching = g_record.changeSeenMs && nowMs - g_record.changeSeenMs <= kWatchAfterChangeMs;
+    if (!watching && !changePending) g_record.changeSeenMs = 0;
     if (g_record.counts.perSecond.size() != seconds || watching)
         NoteScreen(display);
     else

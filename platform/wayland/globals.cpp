@@ -26,14 +26,32 @@ void ShmFormat(void* data, wl_shm*, uint32_t format) {
 }
 const wl_shm_listener kShmListener = {ShmFormat};
 
-void OutputGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*, int32_t) {
+Globals::Output* Find(void* data, wl_output* output) {
+    for (Globals::Output& o : static_cast<Globals*>(data)->outputs)
+        if (o.output == output) return &o;
+    return nullptr;
 }
-void OutputMode(void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {}
-void OutputDone(void* data, wl_output*) { ++static_cast<Globals*>(data)->outputsDone; }
+void OutputGeometry(void* data, wl_output* output, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
+                    const char*, int32_t transform) {
+    // The odd transforms (90, 270, and their flipped twins) turn the output.
+    if (Globals::Output* o = Find(data, output)) o->turned = transform % 2 == 1;
+}
+void OutputMode(void* data, wl_output* output, uint32_t flags, int32_t width, int32_t height, int32_t) {
+    if (!(flags & WL_OUTPUT_MODE_CURRENT)) return;
+    if (Globals::Output* o = Find(data, output)) {
+        o->modeWidth = width;
+        o->modeHeight = height;
+    }
+}
+void OutputDone(void* data, wl_output* output) {
+    if (Globals::Output* o = Find(data, output)) {
+        o->width = o->turned ? o->modeHeight : o->modeWidth;
+        o->height = o->turned ? o->modeWidth : o->modeHeight;
+    }
+    ++static_cast<Globals*>(data)->outputsDone;
+}
 void OutputScale(void* data, wl_output* output, int32_t factor) {
-    auto* globals = static_cast<Globals*>(data);
-    for (Globals::Output& o : globals->outputs)
-        if (o.output == output) o.scale = factor > 0 ? factor : 1;
+    if (Globals::Output* o = Find(data, output)) o->scale = factor > 0 ? factor : 1;
 }
 void OutputText(void*, wl_output*, const char*) {}
 const wl_output_listener kOutputListener = {OutputGeometry, OutputMode, OutputDone,
@@ -81,6 +99,16 @@ int Globals::OutputScale() const {
     int scale = 1;
     for (const Output& o : outputs) scale = std::max(scale, o.scale);
     return scale;
+}
+
+bool Globals::SizedBeforeTheScale(int width, int height) const {
+    bool asModeOfScaled = false;
+    for (const Output& o : outputs) {
+        if (o.width == 0) continue;
+        if (o.width == width * o.scale && o.height == height * o.scale) return false; // it fits this one
+        if (o.scale > 1 && o.width == width && o.height == height) asModeOfScaled = true;
+    }
+    return asModeOfScaled;
 }
 
 bool BindGlobals(wl_display* display, wl_event_queue* queue, Globals* globals, int timeoutMs, WithOutputs outputs) {

@@ -34,6 +34,13 @@ struct Globals {
         wl_output* output;
         uint32_t name;
         int scale;
+        // Its current mode in device pixels, turned as the output is (a
+        // portrait output's width is the mode's height), as of its last
+        // "done"; 0 until said.
+        int width = 0, height = 0;
+        // What came before that "done".
+        bool turned = false; // a transform of a quarter or three quarters
+        int modeWidth = 0, modeHeight = 0;
     };
     std::vector<Output> outputs;
     bool bindOutputs = false;
@@ -43,6 +50,12 @@ struct Globals {
     // The largest scale of any output: the one a full-screen window's
     // buffers need on the output it covers, with one output.
     int OutputScale() const;
+    // True when a full-screen window of this size (in surface units) fits no
+    // output but is the size in device pixels of an output whose scale is
+    // above 1: the compositor sized it from the output's mode before its new
+    // scale took effect (sway 1.7 after `output … mode M scale S`, which
+    // leaves the window twice as large as the output).
+    bool SizedBeforeTheScale(int width, int height) const;
 };
 
 // Binds the globals through a registry made on `queue` and waits (at most

@@ -80,6 +80,8 @@ OutputsSeen WatchOutputs() {
     return g_watch.seen;
 }
 
+bool SizedBeforeTheScale(int width, int height) { return g_watch.globals.SizedBeforeTheScale(width, height); }
+
 void StopWatchingOutputs() {
     if (g_watch.display) {
         ReleaseGlobals(&g_watch.globals);

@@ -20,6 +20,9 @@ struct OutputsSeen {
 // without waiting, at most once every few milliseconds (a call in between
 // gives the last answer): cheap enough for every frame.
 OutputsSeen WatchOutputs();
+// Globals::SizedBeforeTheScale over the outputs watched; nothing watched:
+// false.
+bool SizedBeforeTheScale(int width, int height);
 // Ends the watch and closes its connection.
 void StopWatchingOutputs();
 

@@ -3,7 +3,8 @@
 # emulation and runs one scenario in it, answering its requests on the
 # serial line: "@@SHOT name" with a screendump of the emulated display
 # (OUT_DIR/name.ppm, the scanned-out pixels exactly), "@@KEY k" with a key
-# press through the emulated keyboard. The guest's lines go to
+# press through the emulated keyboard; "@@TYPE text" is answered by the text
+# itself, typed on the serial line (no line after it). The guest's lines go to
 # OUT_DIR/serial.log.
 #
 #   run_vm.sh IMAGE_DIR OUT_DIR SCENARIO [QEMU display options...]
@@ -55,6 +56,7 @@ while [ $SECONDS -lt $deadline ]; do
         monitor "sendkey ${line#@@KEY }"
         echo ok >&"${SERIAL[1]}"
         ;;
+    "@@TYPE "*) printf '%s' "${line#@@TYPE }" >&"${SERIAL[1]}" ;;
     "@@FAIL"*) failed=1 ;;
     "@@END"*)
         ended=1

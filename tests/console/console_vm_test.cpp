@@ -105,6 +105,27 @@ TEST(ConsoleVm, AnOrdinaryUserThroughSeatd) {
     EXPECT_EQ(nlohmann::json::parse(out.front())["presenter"], "kms-scaled");
 }
 
+// A device that goes mid-run leaves no other way to show frames: the run
+// ends with 1, its reason and the summary so far, the console given back.
+TEST(ConsoleVm, ADeviceRemovedMidRunEndsWithOneAndItsSummary) {
+    const VmRun run = Boot("device_lost", {"-vga", "none", "-device", "VGA,xres=800,yres=600"});
+    ASSERT_EQ(run.status, 0) << run.failures << "\n" << run.serial;
+    const std::vector<std::string> out = ProgramLines(run.serial);
+    ASSERT_FALSE(out.empty()) << run.serial;
+    const nlohmann::json summary = nlohmann::json::parse(out.front(), nullptr, false);
+    ASSERT_TRUE(summary.is_object()) << out.front();
+    EXPECT_GT(summary.value("frames", 0), 0) << out.front();
+}
+
+// No keyboard device: the keys come from the program's terminal.
+TEST(ConsoleVm, WithoutAKeyboardAKeyOnTheTerminalEndsTheRun) {
+    const VmRun run = Boot("terminal_keys", {"-vga", "none", "-device", "VGA,xres=640,yres=480"});
+    ASSERT_EQ(run.status, 0) << run.failures << "\n" << run.serial;
+    const std::vector<std::string> out = ProgramLines(run.serial);
+    ASSERT_FALSE(out.empty()) << run.serial;
+    EXPECT_GT(nlohmann::json::parse(out.front(), nullptr, false).value("frames", 0), 0) << out.front();
+}
+
 TEST(ConsoleVm, NoDisplayDeviceEndsWithOneAndSaysWhy) {
     const VmRun run = Boot("no_device", {"-vga", "none"});
     EXPECT_EQ(run.status, 0) << run.failures << "\n" << run.serial;

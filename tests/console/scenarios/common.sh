@@ -15,7 +15,8 @@ key() { echo "@@KEY $1"; read -r _; }
 fail() { echo "@@FAIL $*"; }
 say() { echo "@@SAY $*"; }
 
-# Starts the program on the first VT, in the background, its output kept;
+# Starts the program on the first VT, in the background, its output kept
+# (its input from $QUORVEL_STDIN, else none);
 # as the ordinary user "user" where AS_USER=1, with a runtime folder of its
 # own (the arguments are plain words).
 start_quorvel() {
@@ -30,7 +31,7 @@ start_quorvel() {
         set -- sh -c 'echo $$ >/tmp/pid; exec "$0" "$@"' "$QUORVEL" "$@"
     fi
     (
-        "$@" >/tmp/out 2>/tmp/err </dev/null
+        "$@" >/tmp/out 2>/tmp/err <"${QUORVEL_STDIN:-/dev/null}"
         echo $? >/tmp/status
     ) &
     i=0

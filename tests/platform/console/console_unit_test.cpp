@@ -11,6 +11,7 @@
 
 #include "platform/console/console.h"
 #include "platform/console/key_input.h"
+#include "platform/console/terminal_keys.h"
 #include "platform/sdl/keys.h"
 #include "tests/support/temp_folder.h"
 
@@ -102,6 +103,26 @@ TEST_F(ConsoleKeys, AKeyWithNoSdlNameStillEndsTheRun) {
     const SDL_Event event = platform::console::KeyEventOf(key, &mods);
     EXPECT_EQ(event.key.keysym.scancode, SDL_SCANCODE_UNKNOWN);
     EXPECT_EQ(platform::KeyMessage(event.key).message, kKeyDown);
+}
+
+// With no keyboard device, the terminal's bytes: each a key press that ends
+// the run (Ctrl+C too: the terminal is raw) and a release.
+TEST_F(ConsoleKeys, TerminalBytesAreKeys) {
+    struct Byte {
+        unsigned char byte;
+        WPARAM vk;
+    } const bytes[] = {{'a', 'A'}, {'Z', 'Z'},  {'7', '7'}, {'\r', 0x0D}, {'\n', 0x0D},
+                       {27, 0x1B}, {' ', 0x20}, {3, 'C'},   {127, 0x08},  {0xC3, 0}};
+    for (const Byte& b : bytes) {
+        const MSG down = platform::KeyMessage(platform::console::KeyEventOfByte(b.byte, true).key);
+        EXPECT_EQ(down.message, kKeyDown) << "byte " << int(b.byte);
+        if (b.vk) {
+            EXPECT_EQ(down.wParam, b.vk) << "byte " << int(b.byte);
+        }
+        const SDL_Event up = platform::console::KeyEventOfByte(b.byte, false);
+        EXPECT_EQ(up.key.windowID, 0u);
+        EXPECT_EQ(platform::KeyMessage(up.key).message, kKeyUp) << "byte " << int(b.byte);
+    }
 }
 
 } // namespace
