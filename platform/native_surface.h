@@ -7,26 +7,14 @@
 
 namespace platform {
 
+// Each one's record (its name in messages among them):
+// platform/window_system/window_systems.h.
 enum class WindowSystem {
     Other, // SDL's dummy or off-screen drivers, or no window
     X11,
     Wayland,
     Console, // the Linux console through KMS (platform/console/), SDL on its dummy driver
 };
-
-// "X11", "Wayland" or "another window system", for messages.
-inline const char* WindowSystemName(WindowSystem system) {
-    switch (system) {
-    case WindowSystem::X11:
-        return "X11";
-    case WindowSystem::Wayland:
-        return "Wayland";
-    case WindowSystem::Console:
-        return "the console";
-    default:
-        return "another window system";
-    }
-}
 
 struct NativeSurface {
     WindowSystem system = WindowSystem::Other;

@@ -74,12 +74,13 @@ std::string DescriptorsRanOut() {
 // The display as the user named it: the X display's name, or the Wayland
 // compositor's socket where SDL runs on Wayland.
 std::string DisplayNameForReport(SDL_Window* window) {
-    if (window && platform::NativeSurfaceOf(window).system == platform::WindowSystem::X11)
-        return platform::XDisplayNameOf(window);
-    if (platform::console::Chosen()) return platform::console::kName;
+    using platform::WindowSystem;
+    if (window && platform::CurrentWindowSystem() == WindowSystem::X11) return platform::XDisplayNameOf(window);
+    // The window system the start chose, whether SDL could open it or not.
+    const platform::VideoDriverChoice& choice = platform::ChooseVideoDriver();
+    if (choice.system == WindowSystem::Console) return platform::console::kName;
     // Where the program runs on Wayland: the compositor's socket.
-    const std::string& socket = platform::ChooseVideoDriver().waylandSocket;
-    if (!socket.empty()) return socket;
+    if (choice.system == WindowSystem::Wayland) return choice.where;
     const char* variable = std::getenv("DISPLAY");
     return variable && *variable ? variable : "(DISPLAY is not set)";
 }
@@ -268,7 +269,7 @@ bool DisplayObject::IsWindowMemory(const void* memory) const {
     return presenter_ && presenter_->IsWindowMemory(memory);
 }
 
-bool DisplayObject::OnWayland() const { return window_ && NativeSurfaceOf(window_).system == WindowSystem::Wayland; }
+bool DisplayObject::OnWayland() const { return window_ && CurrentWindowSystem() == WindowSystem::Wayland; }
 
 void DisplayObject::ScreenShape(int* width, int* height, int* depth) const {
     *width = *height = *depth = 0;
@@ -311,12 +312,13 @@ HRESULT DirectDrawCreate(GUID* lpGUID, IDirectDraw** lplpDD, IUnknown* pUnkOuter
     // display there would show nothing to anybody (tests may ask for the
     // dummy driver's memory framebuffer explicitly).
     if (!platform::EnsureVideo() || !(platform::HasRealDisplay() || platform::DummyVideoAllowed())) {
-        std::string text = platform::console::Chosen() ? std::string("cannot use ") + platform::console::kName + ": "
-                                                       : "cannot use display " + DisplayNameForReport(nullptr) + ": ";
+        const bool onConsole = platform::CurrentWindowSystem() == platform::WindowSystem::Console;
+        std::string text = onConsole ? std::string("cannot use ") + platform::console::kName + ": "
+                                     : "cannot use display " + DisplayNameForReport(nullptr) + ": ";
         if (const std::string limit = DescriptorsRanOut(); !limit.empty())
             // SDL falls back to its off-screen driver then, as for no display.
             text += "the process ran out of file descriptors (it may have " + limit + ": ulimit -n)";
-        else if (platform::console::Chosen())
+        else if (onConsole)
             // The console unit's own reason: SDL's dummy driver never fails.
             text += platform::VideoStartError();
         else if (const char* driver = platform::VideoStarted() ? SDL_GetCurrentVideoDriver() : nullptr)

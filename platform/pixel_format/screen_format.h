@@ -10,25 +10,9 @@
 #include <string>
 
 #include "platform/scaler/frame_scaler.h"
+#include "platform/screen_layout.h" // ScreenFormat, kRgb565, kRgb555, kXrgb8888
 
 namespace platform {
-
-struct ScreenFormat {
-    int bitsPerPixel = 0; // storage per pixel
-    int depth = 0;        // significant bits
-    bool trueColour = false;
-    uint32_t redMask = 0, greenMask = 0, blueMask = 0, alphaMask = 0;
-    bool operator==(const ScreenFormat& o) const {
-        return bitsPerPixel == o.bitsPerPixel && depth == o.depth && trueColour == o.trueColour &&
-               redMask == o.redMask && greenMask == o.greenMask && blueMask == o.blueMask && alphaMask == o.alphaMask;
-    }
-    bool operator!=(const ScreenFormat& o) const { return !(*this == o); }
-};
-
-// The frame's own layouts: RGB565, or RGB555 (the top bit unused).
-constexpr ScreenFormat kRgb565{16, 16, true, 0xF800, 0x07E0, 0x001F, 0};
-constexpr ScreenFormat kRgb555{16, 15, true, 0x7C00, 0x03E0, 0x001F, 0};
-constexpr const ScreenFormat& FrameLayout(bool rgb565) { return rgb565 ? kRgb565 : kRgb555; }
 
 // The frame's own 16-bit layout, stored as the frame stores it: the window
 // can then hold the frame with no conversion (the depth does not matter).

@@ -27,7 +27,7 @@ bool SdlMonitors(std::vector<MonitorRect>* monitors, bool* hasPointer, int* poin
 
 bool ListMonitors(SDL_Window* window, std::vector<MonitorRect>* monitors, bool* hasPointer, int* pointerX,
                   int* pointerY, bool* fromRandr) {
-    if (!ChooseVideoDriver().waylandSocket.empty()) {
+    if (CurrentWindowSystem() == WindowSystem::Wayland) {
         // On Wayland: SDL's outputs, and no pointer position (a client only
         // learns it over its own surfaces; SDL's global one is a guess).
         *fromRandr = false;

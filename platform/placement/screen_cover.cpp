@@ -5,6 +5,7 @@
 #include "platform/sdl/window_look.h"
 #include "platform/sdl/window_table.h"
 #include "platform/wayland/output_watch.h"
+#include "platform/window_system/video_driver.h"
 #include "platform/x11/own_window.h"
 #include "platform/x11/screen_changes.h"
 
@@ -32,7 +33,7 @@ SDL_Rect ScreenCover::WindowRect() const {
 
 void ScreenCover::Take() {
     native_ = NativeSurfaceOf(window_);
-    if (native_.system == WindowSystem::Wayland) {
+    if (CurrentWindowSystem() == WindowSystem::Wayland) {
         // A client cannot place itself there: the compositor puts a
         // full-screen toplevel on an output of its choice (the focused one)
         // and says its size. SDL's desktop mode asks for just that; its other
@@ -105,7 +106,7 @@ void ScreenCover::KeepOnWayland() {
 }
 
 void ScreenCover::Keep() {
-    if (native_.system == WindowSystem::Wayland) {
+    if (CurrentWindowSystem() == WindowSystem::Wayland) {
         KeepOnWayland();
         return;
     }

@@ -6,13 +6,13 @@
 
 #include <string>
 
+#include "platform/window_system/window_systems.h" // NormaliseDisplayName
+
 namespace platform {
 
-// The display name without its screen number, a local "unix:" host written as
-// none, and '/' replaced; "none" for an empty or missing name.
-std::string NormaliseDisplayName(const char* display);
-// The session of this process: the compositor's socket where the program
-// runs on Wayland, else $DISPLAY, else $WAYLAND_DISPLAY, normalised.
+// The session of this process: the desktop of the window system chosen
+// (its record's desktopName), else $DISPLAY, else $WAYLAND_DISPLAY,
+// normalised.
 std::string DesktopSessionName();
 
 } // namespace platform

@@ -7,7 +7,12 @@ namespace platform {
 
 namespace {
 
-using On = BackendEntry::On;
+constexpr WindowSystemSet kX11{WindowSystem::X11};
+constexpr WindowSystemSet kWayland{WindowSystem::Wayland};
+constexpr WindowSystemSet kConsole{WindowSystem::Console};
+// SDL's window surface needs GL on Wayland, and the program keeps SDL's
+// surface off GL.
+constexpr WindowSystemSet kSdlWindowsButWayland = kSdlWindows.But(WindowSystem::Wayland);
 
 // The order is the rule: the window's own memory first (shared-memory images
 // of the frame's size and layout: no copy), then the frame scaled by the
@@ -17,20 +22,20 @@ using On = BackendEntry::On;
 // window surface, which serves on every SDL video driver. A back end of
 // another window system goes with the X11 ones, above the renderer.
 const BackendEntry kProgramBackends[] = {
-    {"direct", On::X11, true, MakeShmDirectBackend},
-    {"scaled", On::X11, true, MakeShmScaledBackend},
+    {"direct", kX11, true, MakeShmDirectBackend},
+    {"scaled", kX11, true, MakeShmScaledBackend},
     // Before SDL's renderer, which would take any Wayland window.
-    {"wayland", On::Wayland, true, MakeWaylandBackend},
-    {"wayland-xrgb8888", On::Wayland, true, MakeWaylandXrgbBackend},
-    {"wayland-scaled", On::Wayland, true, MakeWaylandScaledBackend},
+    {"wayland", kWayland, true, MakeWaylandBackend},
+    {"wayland-xrgb8888", kWayland, true, MakeWaylandXrgbBackend},
+    {"wayland-scaled", kWayland, true, MakeWaylandScaledBackend},
     // The console's scan-out buffers; nothing below serves there but memory.
-    {"kms", On::Console, true, MakeKmsBackend},
-    {"kms-scaled", On::Console, true, MakeKmsScaledBackend},
-    {"renderer", On::SdlWindows, true, MakeRendererBackend},
-    {"sdl-surface", On::SdlWindowsButWayland, true, MakeSdlSurfaceBackend},
+    {"kms", kConsole, true, MakeKmsBackend},
+    {"kms-scaled", kConsole, true, MakeKmsScaledBackend},
+    {"renderer", kSdlWindows, true, MakeRendererBackend},
+    {"sdl-surface", kSdlWindowsButWayland, true, MakeSdlSurfaceBackend},
     // Frames kept in memory and shown nowhere: for measuring the program
     // without a window system's cost, by hand only.
-    {"memory", On::AnySystem, false, MakeMemoryBackend},
+    {"memory", WindowSystemSet::Every(), false, MakeMemoryBackend},
 };
 
 // The names in a comma-separated list, spaces around them dropped.
@@ -47,25 +52,6 @@ std::vector<std::string> SplitNames(const std::string& list) {
         start = end + 1;
     }
     return names;
-}
-
-// Where an entry serves, for a line that says why it does not here.
-const char* WhereItServes(BackendEntry::On on) {
-    switch (on) {
-    case On::X11:
-        return "X11 only";
-    case On::Wayland:
-        return "Wayland only";
-    case On::Console:
-        return "the console only";
-    case On::SdlWindows:
-        return "every window system but the console";
-    case On::SdlWindowsButWayland:
-        return "every window system but Wayland and the console";
-    case On::AnySystem:
-        break;
-    }
-    return "every window system";
 }
 
 } // namespace
@@ -114,7 +100,8 @@ std::string ListThatCannotServe(const BackendTable& table, const std::string& as
         for (int i = 0; i < table.count && !found; ++i)
             if (name == table.entries[i].name) found = &table.entries[i];
         if (found && found->Serves(system)) return {};
-        why += (why.empty() ? "" : "; ") + name + ": " + (found ? WhereItServes(found->on) : "no such back end");
+        why += (why.empty() ? "" : "; ") + name + ": " +
+               (found ? WhereItServes(found->on) : std::string("no such back end"));
     }
     std::string offered;
     for (int i = 0; i < table.count; ++i)

@@ -12,29 +12,26 @@
 
 #include "platform/native_surface.h"
 #include "platform/presenter/backend.h"
+#include "platform/window_system/window_systems.h"
 
 namespace platform {
 
 struct BackendEntry {
     const char* name;
-    // The window system it serves: one, every one whose windows SDL shows
-    // itself (not the console, where SDL's windows are the dummy driver's
-    // memory), those but Wayland (SDL's window surface needs GL there, and
-    // the program keeps SDL's surface off GL), or every one (showing frames
-    // nowhere).
-    enum class On { X11, Wayland, Console, SdlWindows, SdlWindowsButWayland, AnySystem } on;
+    // The window systems it serves: one (a back end of its own, named in
+    // its record), every one whose windows SDL shows itself (kSdlWindows),
+    // or every one (showing frames nowhere).
+    WindowSystemSet on;
     // Tried without being named; false for one that serves only by hand.
     bool byDefault;
     MakeBackend make;
 
-    bool Serves(WindowSystem system) const {
-        return on == On::AnySystem || (on == On::SdlWindows && system != WindowSystem::Console) ||
-               (on == On::SdlWindowsButWayland && system != WindowSystem::Console && system != WindowSystem::Wayland) ||
-               (on == On::X11 && system == WindowSystem::X11) ||
-               (on == On::Wayland && system == WindowSystem::Wayland) ||
-               (on == On::Console && system == WindowSystem::Console);
-    }
+    bool Serves(WindowSystem system) const { return on.Has(system); }
 };
+
+// Every window system whose windows SDL shows itself: not the console, where
+// SDL's windows are the dummy driver's memory.
+constexpr WindowSystemSet kSdlWindows = WindowSystemSet::Every().But(WindowSystem::Console);
 
 struct BackendTable {
     const BackendEntry* entries;

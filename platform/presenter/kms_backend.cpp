@@ -18,8 +18,6 @@ namespace platform {
 
 namespace {
 
-constexpr ScreenFormat kXrgb8888{32, 24, true, 0xFF0000, 0x00FF00, 0x0000FF, 0};
-
 class Kms final : public Backend {
 public:
     explicit Kms(bool scaled) : scaled_(scaled) {

@@ -24,8 +24,6 @@ namespace {
 using wayland::FrameSurface;
 using wayland::Waited;
 
-constexpr ScreenFormat kXrgb8888{32, 24, true, 0xFF0000, 0x00FF00, 0x0000FF, 0};
-
 // Waits on the compositor as the X11 back ends wait on the X server: cut
 // short by a close signal or the time limit, so that a stopped compositor
 // cannot hold up the end of the run.
@@ -56,7 +54,7 @@ std::unique_ptr<FrameSurface> OpenOn(const ShowTarget& target, BackendMaking* ma
 
 // Where the frame's rectangle lies in the window (surface units), for the
 // compositor to scale the buffers into.
-bool PlaceForTheCompositor(FrameSurface& surface, FrameSurface::Format format, const ShowTarget& target,
+bool PlaceForTheCompositor(FrameSurface& surface, const ScreenFormat& format, const ShowTarget& target,
                            BackendMaking* making) {
     const scaler::FrameRect r = scaler::FitFrame(target.frameWidth, target.frameHeight, target.width, target.height);
     if (r.width <= 0 || r.height <= 0) {
@@ -185,7 +183,7 @@ std::unique_ptr<Backend> MakeWaylandBackend(const ShowTarget& target, BackendMak
                                       : "the compositor takes no RGB565 buffers";
         return nullptr;
     }
-    if (!PlaceForTheCompositor(*surface, FrameSurface::Format::Rgb565, target, making)) return nullptr;
+    if (!PlaceForTheCompositor(*surface, kRgb565, target, making)) return nullptr;
     return std::make_unique<WaylandDirect>(std::move(surface), target);
 }
 
@@ -198,7 +196,7 @@ std::unique_ptr<Backend> MakeWaylandXrgbBackend(const ShowTarget& target, Backen
                                         : "the compositor takes no XRGB8888 buffers";
         return nullptr;
     }
-    if (!PlaceForTheCompositor(*surface, FrameSurface::Format::Xrgb8888, target, making)) return nullptr;
+    if (!PlaceForTheCompositor(*surface, kXrgb8888, target, making)) return nullptr;
     // The frame's own size: the scaler only converts.
     return std::make_unique<WaylandCanvas>("wayland-xrgb8888", std::move(surface),
                                            Canvas{kXrgb8888, target.frameWidth, target.frameHeight, true});
@@ -215,8 +213,8 @@ std::unique_ptr<Backend> MakeWaylandScaledBackend(const ShowTarget& target, Back
     // At the output's device pixels (kept for this back end's life).
     const int scale = surface->OutputScale();
     const Canvas canvas{offer.xrgb8888 ? kXrgb8888 : kRgb565, target.width * scale, target.height * scale, true};
-    if (!surface->PlaceWhole(offer.xrgb8888 ? FrameSurface::Format::Xrgb8888 : FrameSurface::Format::Rgb565,
-                             canvas.width, canvas.height, scale, &making->whyNot)) {
+    if (!surface->PlaceWhole(offer.xrgb8888 ? kXrgb8888 : kRgb565, canvas.width, canvas.height, scale,
+                             &making->whyNot)) {
         making->fault = true;
         return nullptr;
     }

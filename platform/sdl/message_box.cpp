@@ -15,6 +15,7 @@
 #include "platform/sdl/box_text.h"
 #include "platform/sdl/video.h"
 #include "platform/sdl/window_table.h"
+#include "platform/window_system/video_driver.h"
 #include "platform/x11/box_colours.h"
 
 namespace {
@@ -58,6 +59,13 @@ bool ShowBox(const char* caption, const std::string& text, SDL_Window* parent) {
     return shown && !platform::run::TimeRanOutInBox();
 }
 
+// Where SDL runs on no system of the table (its own order chose), SDL's box
+// is tried as before.
+bool BoxShowsHere() {
+    const platform::WindowSystemRecord* record = platform::RecordOf(platform::CurrentWindowSystem());
+    return !record || record->showsMessageBox;
+}
+
 } // namespace
 
 int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT) {
@@ -72,9 +80,10 @@ int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT) {
     // text whose box was ended before it was dismissed. A screen is one that
     // SDL's video runs on: a box shown past it (SDL would try a compositor
     // it was never handed, one without a seat or one that does not answer)
-    // would wait for a click that cannot come.
+    // would wait for a click that cannot come. So would one on a window
+    // system whose record says no box shows there (the console's).
     bool shown = false;
-    if (platform::EnsureVideo() && platform::HasRealDisplay()) {
+    if (platform::EnsureVideo() && platform::HasRealDisplay() && BoxShowsHere()) {
         platform::Window* owner = platform::OwnWindow(hWnd);
         shown = ShowBox(caption, text, owner ? owner->sdl : nullptr);
     }

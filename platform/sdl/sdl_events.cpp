@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/console/console.h"
 #include "platform/messages/message_queue.h"
 #include "platform/posix/close_signals.h"
 #include "platform/posix/peer_windows.h"
@@ -17,6 +16,7 @@
 #include "platform/sdl/video.h"
 #include "platform/sdl/window_table.h"
 #include "platform/wayland/connection_watch.h"
+#include "platform/window_system/video_driver.h"
 #include "platform/x11/key_presses.h"
 #include "platform/x11/screen_changes.h"
 
@@ -45,7 +45,8 @@ void Translate(const SDL_Event& event) {
         // first of ours that SDL holds. They are fresh presses by their
         // nature (evdev reports changes only), and SDL's dummy driver gives
         // no window the keyboard, so the focus rule is for SDL's own keys.
-        const bool fromConsole = !window && event.key.windowID == 0 && platform::console::Chosen();
+        const bool fromConsole =
+            !window && event.key.windowID == 0 && platform::CurrentWindowSystem() == platform::WindowSystem::Console;
         for (HWND hwnd : platform::OwnWindowHandles())
             if (fromConsole && !window && platform::OwnWindow(hwnd)->sdl) window = platform::OwnWindow(hwnd);
         if (!window || (!fromConsole && !g_keyFocus.Admit(event.key))) return;

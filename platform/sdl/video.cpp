@@ -72,9 +72,9 @@ bool EnsureVideo() {
     DeadlineThread bound;
     bound.Set(DeadlineThread::Clock::now() + std::chrono::milliseconds(kVideoStartBoundMs), [&choice] {
         const char* display = std::getenv("DISPLAY");
-        const std::string where = !choice.waylandSocket.empty() ? "the compositor at " + choice.waylandSocket
-                                  : display                     ? std::string("X display ") + display
-                                                                : std::string("the display");
+        const std::string where = choice.system == WindowSystem::Wayland ? "the compositor at " + choice.where
+                                  : display                              ? std::string("X display ") + display
+                                                                         : std::string("the display");
         std::fprintf(stderr, "%s: %s did not answer within %d s of SDL's video start\n", program_invocation_short_name,
                      where.c_str(), kVideoStartBoundMs / 1000);
         std::fflush(stderr);
@@ -87,18 +87,20 @@ bool EnsureVideo() {
     const char* error = SDL_GetError();
     g_startError = error ? error : "";
     if (!started) return false;
+    NoteVideoDriver(SDL_GetCurrentVideoDriver());
     // On the console SDL's dummy driver holds the windows and events, and
     // the console unit the screen and keys: no console, no video.
     std::string whyNot;
-    if (console::Chosen() && !console::Start(&whyNot)) {
+    if (CurrentWindowSystem() == WindowSystem::Console && !console::Start(&whyNot)) {
         g_startError = whyNot;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        NoteVideoDriver(nullptr);
         return false;
     }
     g_started = true;
     // Before any of the server's events is read: its key presses are told
     // from those SDL makes up (platform/sdl/key_focus.h).
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) WatchX11KeyPresses();
+    if (CurrentWindowSystem() == WindowSystem::X11) WatchX11KeyPresses();
     InstallCloseSignals();
     if (HasRealDisplay()) WatchForLostServer();
     // A count lowered before video started takes effect now.
@@ -139,6 +141,7 @@ void ShutdownVideo() {
     console::Stop();
     if (g_started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     g_started = false;
+    NoteVideoDriver(nullptr);
 }
 
 } // namespace platform

@@ -15,7 +15,7 @@
 
 namespace {
 
-bool OnWayland() { return !platform::ChooseVideoDriver().waylandSocket.empty(); }
+bool OnWayland() { return platform::CurrentWindowSystem() == platform::WindowSystem::Wayland; }
 
 } // namespace
 
@@ -29,7 +29,7 @@ HWND FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName) {
     }
     // On the console the other instance's window is the screen itself and
     // cannot be raised: the second start says so, and goes.
-    if (platform::console::Chosen()) {
+    if (platform::CurrentWindowSystem() == platform::WindowSystem::Console) {
         std::fprintf(stderr, "%s: already running on %s of %s\n", program_invocation_short_name,
                      platform::console::kName, platform::console::SeatName().c_str());
         std::fflush(stderr);

@@ -82,7 +82,8 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, D
         // No text input: the program reads key presses only.
         SDL_StopTextInput();
         // Another process of ours can find it only through this mark there.
-        if (!platform::ChooseVideoDriver().waylandSocket.empty()) platform::MarkPeerWindow(window->className.c_str());
+        if (platform::CurrentWindowSystem() == platform::WindowSystem::Wayland)
+            platform::MarkPeerWindow(window->className.c_str());
     }
     platform::AddWindow(window);
     HWND hwnd = platform::HandleOf(window);

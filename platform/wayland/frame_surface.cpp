@@ -83,15 +83,17 @@ int FrameSurface::OutputScale() const {
     return AskCompositor().outputScale;
 }
 
-bool FrameSurface::MakeBuffers(Format format, int width, int height, std::string* whyNot) {
+bool FrameSurface::MakeBuffers(const ScreenFormat& format, int width, int height, std::string* whyNot) {
     buffers_ = std::make_unique<ShmBuffers>();
-    return format == Format::Rgb565
-               ? buffers_->Make(*link_, kBuffers, width, height, WL_SHM_FORMAT_RGB565, 2, whyNot)
-               : buffers_->Make(*link_, kBuffers, width, height, WL_SHM_FORMAT_XRGB8888, 4, whyNot);
+    // wl_shm's names of the two layouts the compositor is asked for.
+    if (format == kRgb565) return buffers_->Make(*link_, kBuffers, width, height, WL_SHM_FORMAT_RGB565, 2, whyNot);
+    if (format == kXrgb8888) return buffers_->Make(*link_, kBuffers, width, height, WL_SHM_FORMAT_XRGB8888, 4, whyNot);
+    *whyNot = "no wl_shm format is asked for in that layout";
+    return false;
 }
 
-bool FrameSurface::PlaceScaled(Format format, int bufferWidth, int bufferHeight, int x, int y, int width, int height,
-                               int windowWidth, int windowHeight, std::string* whyNot) {
+bool FrameSurface::PlaceScaled(const ScreenFormat& format, int bufferWidth, int bufferHeight, int x, int y, int width,
+                               int height, int windowWidth, int windowHeight, std::string* whyNot) {
     const Globals& g = link_->globals();
     if (!MakeBuffers(format, bufferWidth, bufferHeight, whyNot)) return false;
     if (!link_->CoverBlack(windowWidth, windowHeight)) {
@@ -124,7 +126,7 @@ bool FrameSurface::PlaceScaled(Format format, int bufferWidth, int bufferHeight,
     return true;
 }
 
-bool FrameSurface::PlaceWhole(Format format, int width, int height, int scale, std::string* whyNot) {
+bool FrameSurface::PlaceWhole(const ScreenFormat& format, int width, int height, int scale, std::string* whyNot) {
     scale_ = scale;
     link_->Uncover();
     if (!MakeBuffers(format, width, height, whyNot)) return false;

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/screen_layout.h"
 #include "platform/wayland/buffer_ring.h"
 #include "platform/wayland/queue_wait.h"
 
@@ -41,8 +42,6 @@ struct BufferOffer {
 
 class FrameSurface {
 public:
-    enum class Format { Rgb565, Xrgb8888 };
-
     // For SDL's surface `surface` on its connection `display`; null, with
     // the reason, where the compositor does not answer there.
     static std::unique_ptr<FrameSurface> Open(void* display, uintptr_t surface, std::string* whyNot);
@@ -57,11 +56,11 @@ public:
     // Buffers of bufferWidth x bufferHeight that the compositor scales into
     // the rectangle (x, y, width, height) of a window of windowWidth x
     // windowHeight (surface units), black around it. Needs Offer().scales.
-    bool PlaceScaled(Format format, int bufferWidth, int bufferHeight, int x, int y, int width, int height,
+    bool PlaceScaled(const ScreenFormat& format, int bufferWidth, int bufferHeight, int x, int y, int width, int height,
                      int windowWidth, int windowHeight, std::string* whyNot);
     // Buffers of width x height device pixels on the window's own surface,
     // `scale` device pixels to a surface unit.
-    bool PlaceWhole(Format format, int width, int height, int scale, std::string* whyNot);
+    bool PlaceWhole(const ScreenFormat& format, int width, int height, int scale, std::string* whyNot);
 
     int pitch() const;
     uint8_t* Memory(int buffer) const;
@@ -93,7 +92,7 @@ public:
 private:
     static constexpr int kBuffers = 3;
     FrameSurface() = default;
-    bool MakeBuffers(Format format, int width, int height, std::string* whyNot);
+    bool MakeBuffers(const ScreenFormat& format, int width, int height, std::string* whyNot);
     // What the buffers go on: the subsurface, or SDL's surface.
     wl_surface* Target() const;
     void AskForFrame();

@@ -3,63 +3,88 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/console/console.h"
-#include "platform/wayland/compositor_probe.h"
-
 namespace platform {
 
 namespace {
 
-bool Set(const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value;
+// Where a system that was found cannot serve, SDL is handed X11 alone.
+const WindowSystemRecord* FallBack(const WindowSystemTable& table, int* index) {
+    for (int i = 0; i < table.count; ++i)
+        if (table.records[i].system == WindowSystem::X11) {
+            *index = i;
+            return &table.records[i];
+        }
+    return nullptr;
 }
 
-// No display server: the console, where a DRM device can drive a screen.
-// SDL then runs on its dummy driver and the console unit shows the frames;
-// SDL's own KMSDRM driver is kept out where a device exists (it would take
-// the device and load a GL stack), and SDL's own order stays where none does.
-VideoDriverChoice OnConsole() {
+// SDL_VIDEODRIVER as the user wrote it: SDL reads the list itself; the
+// system is the one whose own driver comes first in it.
+VideoDriverChoice Named(const WindowSystemTable& table, const std::string& asked) {
     VideoDriverChoice choice;
-    const console::Offer& offer = console::Probe();
-    if (offer.CanServe()) {
-        choice.hint = "dummy";
-        console::Choose();
-    } else if (offer.anyDevice) {
-        choice.hint = "x11";
-        choice.note = std::string("cannot run on ") + console::kName + ": " + offer.whyNot;
+    const std::string first = asked.substr(0, asked.find(','));
+    for (int i = 0; i < table.count; ++i) {
+        const WindowSystemRecord& record = table.records[i];
+        if (!record.driverIsItsOwn || !record.whereNamed || first != record.sdlDriver) continue;
+        choice.where = record.whereNamed();
+        if (!choice.where.empty()) choice.system = record.system;
+        break;
     }
     return choice;
 }
 
-VideoDriverChoice Choose() {
-    VideoDriverChoice choice;
-    if (Set("SDL_VIDEODRIVER")) {
-        // The user's list, as SDL reads it; Wayland where it comes first.
-        const std::string asked = std::getenv("SDL_VIDEODRIVER");
-        if (asked.compare(0, asked.find(','), "wayland") == 0) choice.waylandSocket = wayland::CompositorSocket();
-        return choice;
-    }
-    const wayland::CompositorOffer& offer = wayland::ProbeCompositor();
-    if (offer.socket.empty() && !Set("DISPLAY")) return OnConsole();
-    if (offer.socket.empty()) return choice;
-    if (offer.CanServe()) {
-        choice.hint = "wayland,x11";
-        choice.waylandSocket = offer.socket;
-        return choice;
-    }
-    choice.hint = "x11";
-    choice.note =
-        "cannot run on Wayland: " + offer.WhyNot() +
-        (Set("DISPLAY") ? "; trying X11 on " + std::string(std::getenv("DISPLAY")) : "; no X11 display either");
-    return choice;
-}
+bool g_videoRuns = false;
+WindowSystem g_videoSystem = WindowSystem::Other;
 
 } // namespace
 
-const VideoDriverChoice& ChooseVideoDriver() {
-    static const VideoDriverChoice choice = Choose();
+VideoDriverChoice WalkWindowSystems(const WindowSystemTable& table, const char* asked) {
+    if (asked && *asked) return Named(table, asked);
+    VideoDriverChoice choice;
+    for (int i = 0; i < table.count; ++i) {
+        const WindowSystemRecord& record = table.records[i];
+        const WindowSystemOffer offer = record.probe();
+        if (!offer.found) continue;
+        if (offer.canServe) {
+            choice.system = record.system;
+            choice.where = offer.where;
+            choice.hint = record.hint;
+            if (record.choose) record.choose();
+            return choice;
+        }
+        int fallBackIndex = -1;
+        const WindowSystemRecord* fallBack = FallBack(table, &fallBackIndex);
+        if (!fallBack) return choice;
+        choice.hint = fallBack->sdlDriver;
+        choice.note = std::string("cannot run on ") + record.name + ": " + offer.whyNot;
+        // Said of the fall-back only where the walk had not reached it yet.
+        if (fallBackIndex > i) {
+            const WindowSystemOffer other = fallBack->probe();
+            choice.note += other.found ? std::string("; trying ") + fallBack->name + " on " + other.where
+                                       : std::string("; no ") + fallBack->name + " display either";
+        }
+        return choice;
+    }
     return choice;
+}
+
+const VideoDriverChoice& ChooseVideoDriver() {
+    static const VideoDriverChoice choice = WalkWindowSystems(ProgramWindowSystems(), std::getenv("SDL_VIDEODRIVER"));
+    return choice;
+}
+
+WindowSystem CurrentWindowSystem() { return g_videoRuns ? g_videoSystem : ChooseVideoDriver().system; }
+
+void NoteVideoDriver(const char* driver) {
+    g_videoRuns = driver != nullptr;
+    g_videoSystem = WindowSystem::Other;
+    if (!driver) return;
+    const WindowSystemTable table = ProgramWindowSystems();
+    for (int i = 0; i < table.count; ++i) {
+        const WindowSystemRecord& record = table.records[i];
+        if (std::strcmp(record.sdlDriver, driver) != 0) continue;
+        if (record.driverIsItsOwn || record.system == ChooseVideoDriver().system) g_videoSystem = record.system;
+        return;
+    }
 }
 
 } // namespace platform

@@ -10,7 +10,6 @@ using platform::BackendEntry;
 using platform::BackendMaking;
 using platform::PairHalf;
 using platform::ShowTarget;
-using On = BackendEntry::On;
 
 const char* const kNames[kBackends] = {"one", "two", "three", "four"};
 Script g_scripts[kBackends];
@@ -155,10 +154,10 @@ std::unique_ptr<Backend> Make(const ShowTarget& target, BackendMaking* making) {
 }
 
 const BackendEntry kTable[kBackends] = {
-    {"one", On::X11, true, Make<0>},
-    {"two", On::X11, true, Make<1>},
-    {"three", On::AnySystem, true, Make<2>},
-    {"four", On::AnySystem, false, Make<3>},
+    {"one", platform::WindowSystemSet{platform::WindowSystem::X11}, true, Make<0>},
+    {"two", platform::WindowSystemSet{platform::WindowSystem::X11}, true, Make<1>},
+    {"three", platform::WindowSystemSet::Every(), true, Make<2>},
+    {"four", platform::WindowSystemSet::Every(), false, Make<3>},
 };
 
 } // namespace
