@@ -9,10 +9,11 @@
 //            private frame of that size into each before its commit;
 //   compose  640x480 RGB565 buffers that the compositor scales to the output
 //            (wp_viewporter), and before each commit the frame's own
-//            composition work: the background copied in, then one
-//            read-modify-write pass over it (a half-and-half blend with red,
-//            as the program's tint): the program's "wayland" back end with
-//            nothing of the program's around it;
+//            composition work: the background copied into a private frame,
+//            one read-modify-write pass over it (a half-and-half blend with
+//            red, as the program's tint), then that frame copied into the
+//            buffer: the program's "wayland" back end with nothing of the
+//            program's around it;
 //   convert  the same work into a private 640x480 RGB565 frame, then that
 //            frame converted into 640x480 XRGB8888 buffers that the
 //            compositor scales: "wayland-xrgb8888", where RGB565 is not
@@ -328,8 +329,12 @@ int main(int argc, char** argv) {
             std::memcpy(b.pixels, picture.get(), bytes);
             break;
         case bare::WaylandMode::Compose:
-            std::memcpy(b.pixels, picture.get(), bytes);
-            Tint(b.pixels, bytes);
+            // Composed in a frame of its own and then copied in, as the
+            // program composes off screen and copies into its back buffer
+            // (and as the X11 bare presenter's --same-work does).
+            std::memcpy(work.get(), picture.get(), pictureBytes);
+            Tint(reinterpret_cast<uint8_t*>(work.get()), pictureBytes);
+            std::memcpy(b.pixels, work.get(), pictureBytes);
             break;
         default:
             std::memcpy(work.get(), picture.get(), pictureBytes);
