@@ -27,9 +27,9 @@
 #include <ctime>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "bench/bare/covering_window.h"
+#include "bench/bare/frame_work.h"
 #include "bench/bare/shared_image.h"
 
 namespace {
@@ -135,18 +135,10 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < bytes; ++i) frame[i] = static_cast<uint8_t>(i * 7 + (i >> 12));
     const int completion = XShmGetEventBase(display) + ShmCompletion;
 
-    // The program's frame: a 640x480 16-bit background and work buffer.
-    constexpr size_t kFrameWords = 640 * 480 / 2;
-    std::vector<uint32_t> background(kFrameWords), work(kFrameWords);
-    for (size_t i = 0; i < kFrameWords; ++i) background[i] = static_cast<uint32_t>(i * 2654435761u);
-    auto compose = [&] {
-        std::memcpy(work.data(), background.data(), kFrameWords * sizeof(uint32_t));
-        for (uint32_t& pair : work) pair = ((pair >> 1) & 0x7BEF7BEFu) + 0x18E318E3u;
-        asm volatile("" : : "r"(work.data()) : "memory"); // nothing reads it: keep the compiler from dropping it
-    };
+    bare::FrameWork frameWork; // the program's own frame, for --same-work
 
     auto put = [&](bare::SharedImage& image) {
-        if (options.sameWork) compose();
+        if (options.sameWork) frameWork.Compose();
         std::memcpy(image.pixels(), frame.get(), bytes);
         XShmPutImage(display, window.id(), gc, image.image, 0, 0, rect.x, rect.y, static_cast<unsigned>(rect.width),
                      static_cast<unsigned>(rect.height), True);

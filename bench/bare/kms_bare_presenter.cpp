@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/bare/frame_work.h"
+
 namespace {
 
 constexpr double kWarmUpSeconds = 0.3;
@@ -147,15 +149,7 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> frame(rowBytes * mode.vdisplay);
     for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i * 7);
 
-    // The program's frame: a 640x480 16-bit background and work buffer.
-    constexpr size_t kFrameWords = 640 * 480 / 2;
-    std::vector<uint32_t> background(kFrameWords), work(kFrameWords);
-    for (size_t i = 0; i < kFrameWords; ++i) background[i] = static_cast<uint32_t>(i * 2654435761u);
-    auto compose = [&] {
-        std::memcpy(work.data(), background.data(), kFrameWords * sizeof(uint32_t));
-        for (uint32_t& pair : work) pair = ((pair >> 1) & 0x7BEF7BEFu) + 0x18E318E3u;
-        asm volatile("" : : "r"(work.data()) : "memory"); // nothing reads it: keep the compiler from dropping it
-    };
+    bare::FrameWork frameWork; // the program's own frame, for --same-work
 
     // The composed frame into the buffer as the program's back ends put it
     // there: its largest 4:3 rectangle, centred, each pixel converted from
@@ -165,7 +159,7 @@ int main(int argc, char** argv) {
                    rectH = std::min<uint32_t>(mode.vdisplay, mode.hdisplay * 3u / 4u);
     const uint32_t rectX = (mode.hdisplay - rectW) / 2, rectY = (mode.vdisplay - rectH) / 2;
     auto writeFrame = [&](const Buffer& b) {
-        const auto* pixels = reinterpret_cast<const uint16_t*>(work.data());
+        const uint16_t* pixels = frameWork.Pixels();
         for (uint32_t y = 0; y < rectH; ++y) {
             const uint16_t* from = pixels + static_cast<size_t>(y * 480u / rectH) * 640u;
             auto* to = reinterpret_cast<uint32_t*>(b.map + static_cast<size_t>(rectY + y) * b.pitch) + rectX;
@@ -201,7 +195,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 3 && next < 0; ++i)
             if (i != flips.front && i != flips.pending) next = i;
         if (sameWork) {
-            compose();
+            frameWork.Compose();
             writeFrame(buffers[next]);
         } else {
             for (uint32_t y = 0; y < mode.vdisplay; ++y)

@@ -43,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bare/frame_work.h"
 #include "bench/bare/wayland_bare_mode.h"
 #include "viewporter-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -170,17 +171,6 @@ bool MakeBuffers(wl_shm* shm, int width, int height, int bytesPerPixel, uint32_t
     return true;
 }
 
-// Half the pixel and half pure red, two RGB565 pixels per 32-bit word (the
-// buffers are page-aligned); a loop the compiler turns into vector code, as
-// the program's own fill is. Kept out of main, which GCC compiles as code
-// run once (no vector loop there).
-__attribute__((noinline)) void Tint(uint8_t* pixels, size_t bytes) {
-    constexpr uint32_t kHalfMask = 0x7BEF7BEF, kHalfRed = 0x78007800;
-    auto* words = reinterpret_cast<uint32_t*>(pixels);
-    const size_t count = bytes / 4;
-    for (size_t i = 0; i < count; ++i) words[i] = ((words[i] >> 1) & kHalfMask) + kHalfRed;
-}
-
 // One RGB565 pixel as an XRGB8888 word, each channel widened by repeating
 // its top bits (as the program's scaler widens them).
 inline uint32_t Widen(uint16_t p) {
@@ -298,13 +288,12 @@ int main(int argc, char** argv) {
         wp_viewport_set_destination(viewport, c.width, c.height);
     }
     const size_t bytes = size_t(width) * size_t(height) * size_t(bytesPerPixel);
-    // The picture copied in with each frame: the background (composing
-    // modes, 640x480 RGB565) or the whole buffer (copy).
-    const size_t pictureBytes = composes ? size_t(kFrameW) * kFrameH * 2 : bytes;
+    // The picture copy puts into the whole buffer with each frame.
+    const size_t pictureBytes = composes ? 0 : bytes;
     std::unique_ptr<uint8_t[]> picture(new uint8_t[pictureBytes]);
     for (size_t i = 0; i < pictureBytes; ++i) picture[i] = static_cast<uint8_t>(i * 7 + (i >> 12));
-    // Where convert and scale compose, before the frame goes into a buffer.
-    std::unique_ptr<uint16_t[]> work(new uint16_t[size_t(kFrameW) * kFrameH]);
+    // The frame the composing modes make, before it goes into a buffer.
+    bare::FrameWork frame;
     NearestScale scale(width, height);
 
     const double timedFrom = Seconds(CLOCK_MONOTONIC) + kWarmUpSeconds;
@@ -324,6 +313,7 @@ int main(int argc, char** argv) {
             if (wl_display_dispatch(display) < 0) return Fail("the compositor went away");
         }
         Buffer& b = buffers[next];
+        if (composes) frame.Compose();
         switch (mode) {
         case bare::WaylandMode::Copy:
             std::memcpy(b.pixels, picture.get(), bytes);
@@ -332,17 +322,13 @@ int main(int argc, char** argv) {
             // Composed in a frame of its own and then copied in, as the
             // program composes off screen and copies into its back buffer
             // (and as the X11 bare presenter's --same-work does).
-            std::memcpy(work.get(), picture.get(), pictureBytes);
-            Tint(reinterpret_cast<uint8_t*>(work.get()), pictureBytes);
-            std::memcpy(b.pixels, work.get(), pictureBytes);
+            std::memcpy(b.pixels, frame.Pixels(), bare::FrameWork::kBytes);
+            break;
+        case bare::WaylandMode::Convert:
+            Convert(frame.Pixels(), reinterpret_cast<uint32_t*>(b.pixels), size_t(kFrameW) * kFrameH);
             break;
         default:
-            std::memcpy(work.get(), picture.get(), pictureBytes);
-            Tint(reinterpret_cast<uint8_t*>(work.get()), pictureBytes);
-            if (mode == bare::WaylandMode::Convert)
-                Convert(work.get(), reinterpret_cast<uint32_t*>(b.pixels), size_t(kFrameW) * kFrameH);
-            else
-                Scale(scale, work.get(), reinterpret_cast<uint32_t*>(b.pixels), width);
+            Scale(scale, frame.Pixels(), reinterpret_cast<uint32_t*>(b.pixels), width);
             break;
         }
         wl_surface_attach(surface, b.buffer, 0, 0);
