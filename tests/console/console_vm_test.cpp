@@ -55,6 +55,14 @@ std::vector<std::string> ProgramLines(const std::string& serial) {
     return lines;
 }
 
+// The program's summary: the first line it wrote on its standard output,
+// read as JSON (a discarded value where it wrote none, or no JSON).
+nlohmann::json FirstSummary(const VmRun& run) {
+    const std::vector<std::string> out = ProgramLines(run.serial);
+    if (out.empty()) return nlohmann::json(nlohmann::json::value_t::discarded);
+    return nlohmann::json::parse(out.front(), nullptr, false);
+}
+
 // The screendump compared pixel for pixel with the reference scaling of the
 // expected frame over the whole screen, bars included.
 void ExpectFrameOnScreen(const std::string& ppm, int width, int height, bool from565 = false) {
@@ -75,12 +83,11 @@ TEST(ConsoleVm, ScaledOnBochsWithKeysAVtSwitchAndSigterm) {
     // After a switch to another VT and back, the mode is set again and the
     // frames go on.
     ExpectFrameOnScreen(run.folder + "/back.ppm", 1024, 768);
-    const std::vector<std::string> out = ProgramLines(run.serial);
-    ASSERT_FALSE(out.empty()) << run.serial;
-    const nlohmann::json summary = nlohmann::json::parse(out.front());
+    const nlohmann::json summary = FirstSummary(run);
+    ASSERT_TRUE(summary.is_object()) << run.serial;
     EXPECT_EQ(summary["presenter"], "kms-scaled");
     EXPECT_EQ(summary["screen"], "1024x768x24");
-    ASSERT_TRUE(summary["frames_presented"].is_number()) << out.front();
+    ASSERT_TRUE(summary["frames_presented"].is_number()) << summary.dump();
     EXPECT_GT(summary["frames_presented"].get<uint64_t>(), 0u);
     EXPECT_LE(summary["frames_presented"].get<uint64_t>(), summary["frames"].get<uint64_t>());
 }
@@ -89,9 +96,8 @@ TEST(ConsoleVm, OneToOneOnVirtioGpuWithAHeldDeviceASecondStartSigintAndSigkill) 
     const VmRun run = Boot("one_to_one", {"-vga", "none", "-device", "virtio-gpu-pci,xres=640,yres=480"});
     ASSERT_EQ(run.status, 0) << run.failures << "\n" << run.serial;
     ExpectFrameOnScreen(run.folder + "/frame.ppm", 640, 480);
-    const std::vector<std::string> out = ProgramLines(run.serial);
-    ASSERT_FALSE(out.empty()) << run.serial;
-    const nlohmann::json summary = nlohmann::json::parse(out.front());
+    const nlohmann::json summary = FirstSummary(run);
+    ASSERT_TRUE(summary.is_object()) << run.serial;
     EXPECT_EQ(summary["presenter"], "kms");
     EXPECT_EQ(summary["screen"], "640x480x24");
 }
@@ -100,9 +106,8 @@ TEST(ConsoleVm, RgbFiveSixFiveScanOutOnCirrus) {
     const VmRun run = Boot("rgb565", {"-vga", "none", "-device", "cirrus-vga"});
     ASSERT_EQ(run.status, 0) << run.failures << "\n" << run.serial;
     ExpectFrameOnScreen(run.folder + "/frame.ppm", 1024, 768, true);
-    const std::vector<std::string> out = ProgramLines(run.serial);
-    ASSERT_FALSE(out.empty()) << run.serial;
-    const nlohmann::json summary = nlohmann::json::parse(out.front(), nullptr, false);
+    const nlohmann::json summary = FirstSummary(run);
+    ASSERT_TRUE(summary.is_object()) << run.serial;
     EXPECT_EQ(summary.value("screen", ""), "1024x768x16");
     EXPECT_EQ(summary.value("presenter", ""), "kms-scaled");
 }
@@ -111,9 +116,9 @@ TEST(ConsoleVm, AnOrdinaryUserThroughSeatd) {
     const VmRun run = Boot("seatd_user", {"-vga", "none", "-device", "VGA,xres=800,yres=600"});
     ASSERT_EQ(run.status, 0) << run.failures << "\n" << run.serial;
     ExpectFrameOnScreen(run.folder + "/frame.ppm", 800, 600);
-    const std::vector<std::string> out = ProgramLines(run.serial);
-    ASSERT_FALSE(out.empty()) << run.serial;
-    EXPECT_EQ(nlohmann::json::parse(out.front())["presenter"], "kms-scaled");
+    const nlohmann::json summary = FirstSummary(run);
+    ASSERT_TRUE(summary.is_object()) << run.serial;
+    EXPECT_EQ(summary["presenter"], "kms-scaled");
 }
 
 // A device that goes mid-run leaves no other way to show frames: the run
@@ -121,20 +126,18 @@ TEST(ConsoleVm, AnOrdinaryUserThroughSeatd) {
 TEST(ConsoleVm, ADeviceRemovedMidRunEndsWithOneAndItsSummary) {
     const VmRun run = Boot("device_lost", {"-vga", "none", "-device", "VGA,xres=800,yres=600"});
     ASSERT_EQ(run.status, 0) << run.failures << "\n" << run.serial;
-    const std::vector<std::string> out = ProgramLines(run.serial);
-    ASSERT_FALSE(out.empty()) << run.serial;
-    const nlohmann::json summary = nlohmann::json::parse(out.front(), nullptr, false);
-    ASSERT_TRUE(summary.is_object()) << out.front();
-    EXPECT_GT(summary.value("frames", 0), 0) << out.front();
+    const nlohmann::json summary = FirstSummary(run);
+    ASSERT_TRUE(summary.is_object()) << run.serial;
+    EXPECT_GT(summary.value("frames", 0), 0) << summary.dump();
 }
 
 // No keyboard device: the keys come from the program's terminal.
 TEST(ConsoleVm, WithoutAKeyboardAKeyOnTheTerminalEndsTheRun) {
     const VmRun run = Boot("terminal_keys", {"-vga", "none", "-device", "VGA,xres=640,yres=480"});
     ASSERT_EQ(run.status, 0) << run.failures << "\n" << run.serial;
-    const std::vector<std::string> out = ProgramLines(run.serial);
-    ASSERT_FALSE(out.empty()) << run.serial;
-    EXPECT_GT(nlohmann::json::parse(out.front(), nullptr, false).value("frames", 0), 0) << out.front();
+    const nlohmann::json summary = FirstSummary(run);
+    ASSERT_TRUE(summary.is_object()) << run.serial;
+    EXPECT_GT(summary.value("frames", 0), 0) << summary.dump();
 }
 
 TEST(ConsoleVm, NoDisplayDeviceEndsWithOneAndSaysWhy) {
