@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
 #include "tests/e2e/program_process.h"
@@ -188,13 +187,7 @@ Seen CompareFilling(const testing_support::Screenshot& shot, int scale, const st
 class CompositorTest : public ::testing::TestWithParam<Row> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(std::filesystem::exists(kBinDir + "/quorvel"));
-        // The build tree may sit under a home only its owner enters: the
-        // program and its fonts go where the compositor's user may read them.
-        ASSERT_EQ(chmod(bin_.path().c_str(), 0755), 0);
-        for (const char* file : {"quorvel", "Em.T", "Cm.T"})
-            std::filesystem::copy_file(kBinDir + "/" + file, bin_.Join(file));
-        if (QUORVEL_SANITIZED) std::filesystem::copy_file(QUORVEL_LSAN_WAYLAND, bin_.Join("lsan.supp"));
+        ASSERT_NO_FATAL_FAILURE(e2e::CopyProgramForDesktopUser(bin_));
         em_ = e2e::ReadFile(kBinDir + "/Em.T");
         ASSERT_EQ(em_.size(), 1152u);
         // SDL's message boxes on Wayland run zenity, which a desktop may have
@@ -212,10 +205,8 @@ protected:
         std::vector<std::string> env = desktop.ClientEnv();
         env.push_back("PATH=" + (zenity ? standIn_.path() + ":/usr/bin:/bin" : nothing_.path()));
         env.push_back("SDL_RENDER_VSYNC=0");
-        if (QUORVEL_SANITIZED) {
-            const std::vector<std::string> sanitized = e2e::SanitizedWaylandEnv(bin_.Join("lsan.supp"));
-            env.insert(env.end(), sanitized.begin(), sanitized.end());
-        }
+        const std::vector<std::string> program = e2e::DesktopProgramEnv(bin_);
+        env.insert(env.end(), program.begin(), program.end());
         return std::make_unique<e2e::Program>(bin_.path(), "", env, "", arguments, "", desktop.AsDesktopUser());
     }
 

@@ -1,8 +1,11 @@
 #include "tests/e2e/sanitized_wayland.h"
 
+#include <gtest/gtest.h>
 #include <link.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace e2e {
 
@@ -29,6 +32,20 @@ std::vector<std::string> SanitizedWaylandEnv(const std::string& suppressions) {
     return {std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":fast_unwind_on_malloc=0",
             "LSAN_OPTIONS=suppressions=" + suppressions + ":print_suppressions=0",
             "LD_PRELOAD=" + SanitizerRuntime() + ":libEGL_mesa.so.0"};
+}
+
+void CopyProgramForDesktopUser(const testing_support::TempFolder& folder) {
+    const std::string bin = QUORVEL_BIN_DIR;
+    ASSERT_TRUE(std::filesystem::exists(bin + "/quorvel"));
+    ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+    for (const char* file : {"quorvel", "Em.T", "Cm.T"})
+        std::filesystem::copy_file(bin + "/" + file, folder.Join(file));
+    if (QUORVEL_SANITIZED) std::filesystem::copy_file(QUORVEL_LSAN_WAYLAND, folder.Join("lsan.supp"));
+}
+
+std::vector<std::string> DesktopProgramEnv(const testing_support::TempFolder& folder) {
+    if (!QUORVEL_SANITIZED) return {};
+    return SanitizedWaylandEnv(folder.Join("lsan.supp"));
 }
 
 } // namespace e2e

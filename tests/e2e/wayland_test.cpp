@@ -113,13 +113,7 @@ std::string OnPath(const std::string& name) {
 class WaylandTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(std::filesystem::exists(kBinDir + "/quorvel"));
-        // The build tree may sit under a home only its owner enters: the
-        // program and its fonts go where the compositor's user may read them.
-        ASSERT_EQ(chmod(bin_.path().c_str(), 0755), 0);
-        for (const char* file : {"quorvel", "Em.T", "Cm.T"})
-            std::filesystem::copy_file(kBinDir + "/" + file, bin_.Join(file));
-        if (QUORVEL_SANITIZED) std::filesystem::copy_file(QUORVEL_LSAN_WAYLAND, bin_.Join("lsan.supp"));
+        ASSERT_NO_FATAL_FAILURE(e2e::CopyProgramForDesktopUser(bin_));
         em_ = e2e::ReadFile(kBinDir + "/Em.T");
         ASSERT_EQ(em_.size(), 1152u);
     }
@@ -128,10 +122,8 @@ protected:
                                         const std::vector<std::string>& env = {}, const std::string& display = "") {
         std::vector<std::string> all = sway.ClientEnv();
         all.push_back("SDL_RENDER_VSYNC=0");
-        if (QUORVEL_SANITIZED) {
-            const std::vector<std::string> sanitized = e2e::SanitizedWaylandEnv(bin_.Join("lsan.supp"));
-            all.insert(all.end(), sanitized.begin(), sanitized.end());
-        }
+        const std::vector<std::string> program = e2e::DesktopProgramEnv(bin_);
+        all.insert(all.end(), program.begin(), program.end());
         all.insert(all.end(), env.begin(), env.end());
         // The launcher by its full path: a test may hand the program a PATH
         // of its own (zenity or none).
