@@ -147,16 +147,21 @@ SDL_Scancode ScancodeOfEvdev(unsigned int code) {
     return SDL_SCANCODE_UNKNOWN;
 }
 
-SDL_Event KeyEventOf(const input_event& key, Uint16* mods) {
+SDL_Event KeyEventFor(SDL_Scancode scancode, bool down, bool repeat, Uint16 mods) {
     SDL_Event event{};
-    event.type = key.value == 0 ? SDL_KEYUP : SDL_KEYDOWN;
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     event.key.timestamp = SDL_GetTicks();
     event.key.windowID = 0; // the program's window
-    event.key.state = key.value == 0 ? SDL_RELEASED : SDL_PRESSED;
-    event.key.repeat = key.value == 2 ? 1 : 0;
-    const SDL_Scancode scancode = ScancodeOfEvdev(key.code);
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat ? 1 : 0;
     event.key.keysym.scancode = scancode;
     event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    event.key.keysym.mod = mods;
+    return event;
+}
+
+SDL_Event KeyEventOf(const input_event& key, Uint16* mods) {
+    const SDL_Scancode scancode = ScancodeOfEvdev(key.code);
     // As SDL reports them: a modifier's own press already carries it.
     if (const Uint16 modifier = ModifierOf(scancode)) {
         if (key.value == 0)
@@ -164,8 +169,7 @@ SDL_Event KeyEventOf(const input_event& key, Uint16* mods) {
         else
             *mods = static_cast<Uint16>(*mods | modifier);
     }
-    event.key.keysym.mod = *mods;
-    return event;
+    return KeyEventFor(scancode, key.value != 0, key.value == 2, *mods);
 }
 
 void Keyboards::OpenAll(SeatSession& seat) {

@@ -19,6 +19,10 @@ namespace platform::console {
 // An evdev key code as SDL's scancode; SDL_SCANCODE_UNKNOWN where none fits.
 SDL_Scancode ScancodeOfEvdev(unsigned int code);
 
+// An SDL key event for the program's window (id 0): a press (`down`) or a
+// release of `scancode`, with the modifiers `mods` held.
+SDL_Event KeyEventFor(SDL_Scancode scancode, bool down, bool repeat, Uint16 mods);
+
 // The SDL key event for an evdev key event (value 0 up, 1 down, 2 repeat)
 // with the modifiers held before it; the modifiers after it in `*mods`.
 SDL_Event KeyEventOf(const input_event& key, Uint16* mods);

@@ -4,6 +4,8 @@
 
 #include <initializer_list>
 
+#include "platform/console/key_input.h"
+
 namespace platform::console {
 
 namespace {
@@ -44,16 +46,9 @@ SDL_Scancode ScancodeOfByte(unsigned char byte, Uint16* mod) {
 } // namespace
 
 SDL_Event KeyEventOfByte(unsigned char byte, bool down) {
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.timestamp = SDL_GetTicks();
-    event.key.windowID = 0; // the program's window
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     Uint16 mod = KMOD_NONE;
-    event.key.keysym.scancode = ScancodeOfByte(byte, &mod);
-    event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
-    event.key.keysym.mod = mod;
-    return event;
+    const SDL_Scancode scancode = ScancodeOfByte(byte, &mod);
+    return KeyEventFor(scancode, down, false, mod);
 }
 
 bool TerminalKeys::Open(int fd) {
