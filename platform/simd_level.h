@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
 // Whether this build targets x86, where the wide levels exist: the one place
 // that asks. Elsewhere the wide levels bring no loops of their own and never
 // run.
@@ -79,15 +83,49 @@ inline bool ReadSimdCap(const char* value, SimdLevel* cap) {
     return false;
 }
 
+// Whether this processor is QEMU's software emulation (its hypervisor leaf
+// says "TCGTCGTCGTCG"; a machine under KVM or any other hypervisor says
+// otherwise). There most vector instructions the loops use are emulated by
+// a call each, while plain integer code is translated inline, so the wide
+// loops are the slow ones. On QEMU 7.2, per 640x480 frame: the fill 1.8 ms
+// in SSE2 against 0.8 ms plain, the 1:1 conversion into 32-bit pixels 4.0
+// against 1.9 ms.
+inline bool ProcessorIsEmulated() {
+#if QUORVEL_X86_SIMD
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & (1u << 31))) return false; // no hypervisor
+    __cpuid(0x40000000, a, b, c, d);
+    char vendor[12];
+    std::memcpy(vendor, &b, 4);
+    std::memcpy(vendor + 4, &c, 4);
+    std::memcpy(vendor + 8, &d, 4);
+    return std::memcmp(vendor, "TCGTCGTCGTCG", 12) == 0;
+#else
+    return false;
+#endif
+}
+
+// The cap on the levels: the one QUORVEL_SIMD names (`value`), else none
+// on a real processor and the plain loops on an emulated one (see above),
+// which naming a level overrides. A value that names no level is refused
+// (*refused) and counts as unset.
+inline SimdLevel SimdCapFor(const char* value, bool emulated, bool* refused) {
+    SimdLevel cap = SimdLevel::Avx512;
+    *refused = !ReadSimdCap(value, &cap);
+    const bool named = value && *value && !*refused;
+    return !named && emulated ? SimdLevel::Plain : cap;
+}
+
 // The level the loops run at, found once: the widest this processor runs, at
-// most the one QUORVEL_SIMD names (a cap for a user who suspects a wide loop,
-// not a demand: a level the processor lacks gives the widest it has). A
-// value that names no level is said on stderr, once, and ignored.
+// most the cap above (a cap for a user who suspects a wide loop, not a
+// demand: a level the processor lacks gives the widest it has). A value of
+// QUORVEL_SIMD that names no level is said on stderr, once, and ignored.
 inline SimdLevel BestSimdLevel() {
     static const SimdLevel best = [] {
-        SimdLevel cap = SimdLevel::Avx512;
         const char* value = std::getenv("QUORVEL_SIMD");
-        if (!ReadSimdCap(value, &cap))
+        bool refused = false;
+        const SimdLevel cap = SimdCapFor(value, ProcessorIsEmulated(), &refused);
+        if (refused)
             std::fprintf(stderr, "quorvel: QUORVEL_SIMD=%s names no level (plain, sse2, avx2, avx512): ignored\n",
                          value);
         return WidestRunning(cap);

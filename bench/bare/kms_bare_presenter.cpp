@@ -11,8 +11,13 @@
 // frame is written: the background's copy into a 640x480 16-bit work buffer
 // and one read-modify-write pass over it (a half-strength blend with a
 // colour, as the translucent fill is), then writes that frame into the
-// buffer as the program's back ends do (converted to XRGB8888, scaled to the
-// mode's largest 4:3 rectangle where the mode is larger).
+// buffer as the program's back ends do: at 640x480 converted to XRGB8888
+// straight into the buffer by a plain loop; on a larger mode scaled into the
+// mode's largest 4:3 rectangle by the program's own scaler (platform/scaler,
+// at the level the program would choose), into memory of its own and copied
+// out row by row, since the mapping may be uncached. The scaling is the one
+// thing of the program's here: a pair then differs by what the program does
+// around the same work, not by two ways of scaling.
 // Counts the frames written and the flips completed per second, over a set
 // time after a short warm-up, and the process's CPU time per frame.
 //   quorvel_kms_bare_presenter [--seconds S] [--device /dev/dri/cardN] [--same-work]
@@ -35,6 +40,7 @@
 #include <vector>
 
 #include "bench/bare/frame_work.h"
+#include "platform/scaler/frame_scaler.h"
 
 namespace {
 
@@ -151,20 +157,30 @@ int main(int argc, char** argv) {
 
     bare::FrameWork frameWork; // the program's own frame, for --same-work
 
-    // The composed frame into the buffer as the program's back ends put it
-    // there: its largest 4:3 rectangle, centred, each pixel converted from
-    // RGB565 to XRGB8888 (nearest, where the mode is not the frame's size),
-    // written once and never read.
+    // The composed frame into the buffer's largest 4:3 rectangle, centred,
+    // written and never read.
     const uint32_t rectW = std::min<uint32_t>(mode.hdisplay, mode.vdisplay * 4u / 3u),
                    rectH = std::min<uint32_t>(mode.vdisplay, mode.hdisplay * 3u / 4u);
     const uint32_t rectX = (mode.hdisplay - rectW) / 2, rectY = (mode.vdisplay - rectH) / 2;
+    const bool oneToOne = rectW == bare::FrameWork::kWidth && rectH == bare::FrameWork::kHeight;
+    scaler::FrameScaler frameScaler;
+    std::vector<uint32_t> scaled(static_cast<size_t>(rectW) * rectH);
+    if (!oneToOne && !frameScaler.Configure(bare::FrameWork::kWidth, bare::FrameWork::kHeight, true, rectW, rectH, {}))
+        return Fail("the scaler refused the mode");
     auto writeFrame = [&](const Buffer& b) {
         const uint16_t* pixels = frameWork.Pixels();
+        uint8_t* rect = b.map + static_cast<size_t>(rectY) * b.pitch + size_t(rectX) * 4;
+        if (!oneToOne) {
+            frameScaler.ScaleRect(pixels, bare::FrameWork::kWidth * 2, scaled.data(), int(rectW) * 4);
+            for (uint32_t y = 0; y < rectH; ++y)
+                std::memcpy(rect + size_t(y) * b.pitch, &scaled[size_t(y) * rectW], size_t(rectW) * 4);
+            return;
+        }
         for (uint32_t y = 0; y < rectH; ++y) {
-            const uint16_t* from = pixels + static_cast<size_t>(y * 480u / rectH) * 640u;
-            auto* to = reinterpret_cast<uint32_t*>(b.map + static_cast<size_t>(rectY + y) * b.pitch) + rectX;
+            const uint16_t* from = pixels + size_t(y) * rectW;
+            auto* to = reinterpret_cast<uint32_t*>(rect + size_t(y) * b.pitch);
             for (uint32_t x = 0; x < rectW; ++x) {
-                const uint32_t p = from[x * 640u / rectW];
+                const uint32_t p = from[x];
                 const uint32_t r = (p >> 11) & 31, g = (p >> 5) & 63, bl = p & 31;
                 to[x] = (r << 19 | (r >> 2) << 16) | (g << 10 | (g >> 4) << 8) | (bl << 3 | bl >> 2);
             }

@@ -121,7 +121,8 @@ const char* Usage() {
            "  --version    print the version and exit\n"
            "Environment:\n"
            "  QUORVEL_SIMD=plain|sse2|avx2|avx512  the widest instruction level the pixel\n"
-           "               loops may use (the summary's JSON names the level used)\n";
+           "               loops may use (the summary's JSON names the level used; under\n"
+           "               QEMU's software emulation the plain loops unless one is named)\n";
 }
 
 } // namespace platform

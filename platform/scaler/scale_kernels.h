@@ -204,14 +204,15 @@ constexpr uint16_t kWidenRed565 = 264, kWidenGreen565 = 8320, kWidenRed555 = 528
 
 constexpr uint32_t WeightWord(uint32_t f) { return ((64 - f) | (f << 8)) * 0x00010001u; }
 
+// Two channels at a time, each in 16 bits of its own: a channel's sum is at
+// most 255 * 64 + 32, so none reaches into the next, and each comes out as
+// it would alone.
 inline uint32_t BlendPixel(uint32_t p0, uint32_t p1, uint32_t weight) {
-    const uint32_t f = (weight >> 8) & 0xFF;
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const uint32_t c0 = (p0 >> shift) & 0xFF, c1 = (p1 >> shift) & 0xFF;
-        out |= ((c0 * (64 - f) + c1 * f + 32) >> 6) << shift;
-    }
-    return out;
+    const uint32_t f = (weight >> 8) & 0xFF, g = 64 - f;
+    constexpr uint32_t kLanes = 0x00FF00FFu, kHalf = 0x00200020u;
+    const uint32_t even = ((p0 & kLanes) * g + (p1 & kLanes) * f + kHalf) >> 6 & kLanes;
+    const uint32_t odd = (((p0 >> 8) & kLanes) * g + ((p1 >> 8) & kLanes) * f + kHalf) >> 6 & kLanes;
+    return even | odd << 8;
 }
 
 // A 0x00RRGGBB word as 10-bit channels at the given positions: each 8-bit

@@ -63,6 +63,28 @@ TEST(SimdDispatch, TheCapNamesALevelOrIsRefused) {
     }
 }
 
+// Under software emulation the plain loops are the default, and a level the
+// user names still holds there; a name that is no level changes nothing.
+TEST(SimdDispatch, TheCapIsTheNamedLevelElsePlainOnlyUnderEmulation) {
+    struct Case {
+        const char* value;
+        bool emulated;
+        SimdLevel cap;
+        bool refused;
+    } cases[] = {
+        {nullptr, false, SimdLevel::Avx512, false}, {nullptr, true, SimdLevel::Plain, false},
+        {"", true, SimdLevel::Plain, false},        {"sse2", true, SimdLevel::Sse2, false},
+        {"avx2", false, SimdLevel::Avx2, false},    {"bogus", true, SimdLevel::Plain, true},
+        {"bogus", false, SimdLevel::Avx512, true},
+    };
+    for (const Case& c : cases) {
+        bool refused = !c.refused;
+        EXPECT_EQ(platform::SimdCapFor(c.value, c.emulated, &refused), c.cap)
+            << (c.value ? c.value : "unset") << (c.emulated ? ", emulated" : "");
+        EXPECT_EQ(refused, c.refused) << (c.value ? c.value : "unset");
+    }
+}
+
 TEST(SimdDispatch, TheLevelUsedRunsHereAndIsAtMostTheCap) {
     for (SimdLevel cap : platform::ALL_SIMD_LEVELS) {
         const SimdLevel used = platform::WidestRunning(cap);
