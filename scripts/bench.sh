@@ -11,6 +11,9 @@
 # instead sets the program's rate against the X server's own ceiling on
 # each screen, and against a bare Wayland client doing the same work on a
 # headless sway, mutter, KWin or cage (scripts/lib/ceiling.sh).
+#   scripts/bench.sh --ceiling --console
+# sets it against a bare dumb-buffer presenter doing the same work on the
+# console, in QEMU's emulated displays (scripts/console_vm/ceiling.sh).
 # Ends with 1 and the reason where a part measured nothing (no X server came
 # up, a screen gave no figure): a run that printed no figure did not pass.
 set -euo pipefail
@@ -18,6 +21,11 @@ cd "$(dirname "$0")/.."
 . scripts/lib/xserver.sh
 . scripts/lib/compositor.sh
 scripts/install-deps.sh
+if [ "${1:-}" = --ceiling ] && [ "${2:-}" = --console ]; then
+    cmake --preset bench >/dev/null
+    cmake --build --preset bench -j 2 --target quorvel quorvel_fonts quorvel_kms_bare_presenter >/dev/null
+    exec scripts/console_vm/ceiling.sh build/bench
+fi
 if [ "${1:-}" = --ceiling ]; then
     shift
     . scripts/lib/ceiling.sh

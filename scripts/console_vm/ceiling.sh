@@ -8,6 +8,7 @@
 # composes and presents, on the same emulated device.
 #
 #   scripts/console_vm/ceiling.sh [BUILD_DIR]   (default build/release)
+# (or scripts/bench.sh --ceiling --console, in the benchmarks' build)
 # CEILING_DISPLAYS names the QEMU display devices (default: bochs at
 # 1024x768 and 640x480, virtio-gpu at 640x480).
 #
@@ -17,7 +18,7 @@ cd "$(dirname "$0")/../.."
 build=${1:-build/release}
 work=$build/console-vm-ceiling
 scripts/console_vm/build_image.sh "$build/bin" "$work/image" build/vm-cache \
-    "$build/tests/console/vt_state" "$build/bench/bare/quorvel_kms_bare_presenter" >/dev/null
+    "$build/bench/bare/quorvel_kms_bare_presenter" >/dev/null
 measured_nothing=0
 printf '%-34s %12s %12s %9s %12s %12s\n' display "bare f/s" "program f/s" ratio "bare us/f" "program us/f"
 for display in ${CEILING_DISPLAYS:-VGA,xres=1024,yres=768 VGA,xres=640,yres=480 virtio-gpu-pci,xres=640,yres=480}; do
