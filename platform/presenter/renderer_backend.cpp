@@ -32,11 +32,12 @@ bool RendererIsSoftware(SDL_Renderer* renderer) {
 // Whether the window is somewhere a GPU could scale the frame and the
 // window system's own back ends cannot serve: its record says (X11 asks its
 // server, which costs nothing, unlike starting GL to find out). A window of
-// no record's system: only SDL's own KMS/DRM driver is known to have one.
+// no record's system: only SDL's own KMS/DRM driver is known to have one;
+// a system whose record says nothing has none.
 bool WorthTrying(const ShowTarget& target, std::string* whyNot) {
-    if (const WindowSystemRecord* system = RecordOf(target.native.system))
-        return system->rendererWorthTrying && system->rendererWorthTrying(target.window, whyNot);
-    if (SDL_GetCurrentVideoDriver() && std::strcmp(SDL_GetCurrentVideoDriver(), "KMSDRM") == 0) return true;
+    const WindowSystemRecord* system = RecordOf(target.native.system);
+    if (system && system->rendererWorthTrying) return system->rendererWorthTrying(target.window, whyNot);
+    if (!system && SDL_GetCurrentVideoDriver() && std::strcmp(SDL_GetCurrentVideoDriver(), "KMSDRM") == 0) return true;
     *whyNot = "no GPU renderer is known on this window system";
     return false;
 }
