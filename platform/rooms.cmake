@@ -3,11 +3,12 @@
 # never of a room above. tests/rooms checks it, and that every folder of the
 # layer has its place here: a new folder must be given one.
 #
-# Each window system's folder (wayland, console, x11) sits above every room
-# whose work its hooks and back ends do (sdl, placement, presenter): its
-# record is declared low (window_system) and filled there, so the rooms
-# below reach a system only through its record, never through its headers.
-# system_table, above the three, puts their records together.
+# The window systems' folders (wayland, console, x11) come last, below
+# system_table only: each fills its record (declared low, in window_system)
+# with hooks that do the work of the rooms below (sdl, placement, presenter,
+# display_objects) and derives its back ends from the presenter's contract,
+# and no room but system_table, which puts the records together, can include
+# a system's headers: the others reach a system through its record only.
 set(PLATFORM_ROOMS
     scaler          # the software scaler, on memory
     messages        # the message FIFO
@@ -19,9 +20,9 @@ set(PLATFORM_ROOMS
     sdl             # windows, keys, message boxes and video on SDL
     placement       # which monitor, and covering it
     presenter       # the presenter, its shared back ends and their table
+    display_objects # the display object and its surfaces
+    entry           # start-up and the command line
     wayland         # libwayland: the compositor's probe, buffers, surfaces, back ends
     console         # the Linux console: KMS, the seat and its VT, evdev keys, back ends
     x11             # Xlib: shared-memory images, monitors, other windows, back ends
-    system_table    # the program's table of window systems
-    display_objects # the display object and its surfaces
-    entry)          # start-up and the command line
+    system_table)   # the program's table of window systems
