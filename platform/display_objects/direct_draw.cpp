@@ -11,16 +11,13 @@
 #include <cstring>
 #include <string>
 
-#include "platform/console/console.h"
 #include "platform/display_objects/display_objects.h"
 #include "platform/run/run_record.h"
 #include "platform/sdl/native_surface.h"
 #include "platform/sdl/video.h"
 #include "platform/sdl/window_format.h"
 #include "platform/sdl/window_table.h"
-#include "platform/wayland/output_watch.h"
 #include "platform/window_system/video_driver.h"
-#include "platform/x11/own_window.h"
 
 namespace {
 
@@ -71,16 +68,20 @@ std::string DescriptorsRanOut() {
     return "at most " + std::to_string(limit.rlim_cur) + " open files";
 }
 
-// The display as the user named it: the X display's name, or the Wayland
-// compositor's socket where SDL runs on Wayland.
+// The display as the user named it: the window's own system names it (the X
+// display's name, the Wayland compositor's socket), else the one the start
+// chose, whether SDL could open it or not; else $DISPLAY.
 std::string DisplayNameForReport(SDL_Window* window) {
-    using platform::WindowSystem;
-    if (window && platform::CurrentWindowSystem() == WindowSystem::X11) return platform::XDisplayNameOf(window);
-    // The window system the start chose, whether SDL could open it or not.
     const platform::VideoDriverChoice& choice = platform::ChooseVideoDriver();
-    if (choice.system == WindowSystem::Console) return platform::console::kName;
-    // Where the program runs on Wayland: the compositor's socket.
-    if (choice.system == WindowSystem::Wayland) return choice.where;
+    const platform::WindowSystemRecord* running = window ? platform::CurrentSystemRecord() : nullptr;
+    if (running && running->displayName) {
+        const std::string name = running->displayName(window, choice.where);
+        if (!name.empty()) return name;
+    }
+    if (const platform::WindowSystemRecord* chosen = platform::RecordOf(choice.system); chosen && chosen->displayName) {
+        const std::string name = chosen->displayName(nullptr, choice.where);
+        if (!name.empty()) return name;
+    }
     const char* variable = std::getenv("DISPLAY");
     return variable && *variable ? variable : "(DISPLAY is not set)";
 }
@@ -225,8 +226,10 @@ HRESULT DisplayObject::CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface4**
 
 bool DisplayObject::WindowShowing() const {
     if (!window_) return false;
-    // Switched to another VT: nothing is shown, the flip rests.
-    if (platform::console::Away()) return false;
+    // Switched away (the console's other VT): nothing is shown, the flip
+    // rests.
+    const WindowSystemRecord* system = CurrentSystemRecord();
+    if (system && system->away && system->away()) return false;
     // A compositor tells no client that its window is out of sight; the
     // presenter can tell from the compositor's not asking for frames.
     return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0 &&
@@ -243,7 +246,7 @@ bool DisplayObject::WaitForWindow() {
         if (presenter_ && presenter_->OutOfSight())
             presenter_->WaitInSight(kHiddenRestMs); // the compositor's asking for a frame wakes it
         else
-            WaitForWindowInput(window_, kHiddenRestMs);
+            WaitForInput(kHiddenRestMs);
     }
     // Reads what came, so that the window's state is current; the events
     // stay queued, in order, for the message pump.
@@ -269,18 +272,20 @@ bool DisplayObject::IsWindowMemory(const void* memory) const {
     return presenter_ && presenter_->IsWindowMemory(memory);
 }
 
-bool DisplayObject::OnWayland() const { return window_ && CurrentWindowSystem() == WindowSystem::Wayland; }
+void DisplayObject::WaitForInput(int ms) const {
+    const WindowSystemRecord* system = CurrentSystemRecord();
+    if (system && system->waitForInput)
+        system->waitForInput(window_, ms);
+    else
+        SDL_Delay(static_cast<Uint32>(ms));
+}
 
 void DisplayObject::ScreenShape(int* width, int* height, int* depth) const {
     *width = *height = *depth = 0;
     if (!window_) return;
-    if (platform::console::Started()) {
-        const console::ScanoutMode mode = console::Mode();
-        *width = mode.width;
-        *height = mode.height;
-        *depth = mode.Depth();
-        return;
-    }
+    // The mode the window system set itself (the console's).
+    const WindowSystemRecord* system = CurrentSystemRecord();
+    if (system && system->screenMode && system->screenMode(width, height, depth)) return;
     SDL_GetWindowSize(window_, width, height);
     const int scale = ScreenScale();
     *width *= scale;
@@ -289,10 +294,14 @@ void DisplayObject::ScreenShape(int* width, int* height, int* depth) const {
     if (ReadScreenFormat(window_, &format)) *depth = format.depth;
 }
 
-int DisplayObject::ScreenScale() const { return OnWayland() ? wayland::WatchOutputs().scale : 1; }
+int DisplayObject::ScreenScale() const {
+    const WindowSystemRecord* system = CurrentSystemRecord();
+    return system && system->screenScale ? system->screenScale(window_) : 1;
+}
 
 uint32_t DisplayObject::ScreenChanges() const {
-    return OnWayland() ? wayland::WatchOutputs().changes : platform::ScreenChanges();
+    const WindowSystemRecord* system = CurrentSystemRecord();
+    return system && system->screenChanges ? system->screenChanges(window_) : 0;
 }
 
 void DisplayObject::Forget(Surface* surface) {
@@ -312,13 +321,16 @@ HRESULT DirectDrawCreate(GUID* lpGUID, IDirectDraw** lplpDD, IUnknown* pUnkOuter
     // display there would show nothing to anybody (tests may ask for the
     // dummy driver's memory framebuffer explicitly).
     if (!platform::EnsureVideo() || !(platform::HasRealDisplay() || platform::DummyVideoAllowed())) {
-        const bool onConsole = platform::CurrentWindowSystem() == platform::WindowSystem::Console;
-        std::string text = onConsole ? std::string("cannot use ") + platform::console::kName + ": "
-                                     : "cannot use display " + DisplayNameForReport(nullptr) + ": ";
+        // A window system on a driver not its own (the console on SDL's
+        // dummy driver) failed in its own start, not in SDL's.
+        const platform::WindowSystemRecord* system = platform::CurrentSystemRecord();
+        const bool ownStartFailed = system && !system->driverIsItsOwn;
+        std::string text = ownStartFailed ? std::string("cannot use ") + system->name + ": "
+                                          : "cannot use display " + DisplayNameForReport(nullptr) + ": ";
         if (const std::string limit = DescriptorsRanOut(); !limit.empty())
             // SDL falls back to its off-screen driver then, as for no display.
             text += "the process ran out of file descriptors (it may have " + limit + ": ulimit -n)";
-        else if (onConsole)
+        else if (ownStartFailed)
             // The console unit's own reason: SDL's dummy driver never fails.
             text += platform::VideoStartError();
         else if (const char* driver = platform::VideoStarted() ? SDL_GetCurrentVideoDriver() : nullptr)

@@ -14,7 +14,6 @@
 #include "platform/placement/screen_cover.h"
 #include "platform/presenter/window_presenter.h"
 #include "platform/run/run_record.h"
-#include "platform/x11/screen_changes.h"
 
 namespace platform {
 
@@ -121,7 +120,8 @@ public:
 private:
     static void OnWindowGone(void* self);
     void LeaveWindow();
-    bool OnWayland() const;
+    // Until the window's connection has input or `ms` passed.
+    void WaitForInput(int ms) const;
 
     ULONG refs_ = 1;
     HWND hwnd_ = nullptr;

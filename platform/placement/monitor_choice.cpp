@@ -26,26 +26,23 @@ bool SdlMonitors(std::vector<MonitorRect>* monitors, bool* hasPointer, int* poin
 }
 
 bool ListMonitors(SDL_Window* window, std::vector<MonitorRect>* monitors, bool* hasPointer, int* pointerX,
-                  int* pointerY, bool* fromRandr) {
-    if (CurrentWindowSystem() == WindowSystem::Wayland) {
-        // On Wayland: SDL's outputs, and no pointer position (a client only
-        // learns it over its own surfaces; SDL's global one is a guess).
-        *fromRandr = false;
-        const bool any = SdlMonitors(monitors, hasPointer, pointerX, pointerY);
-        *hasPointer = false;
-        return any;
-    }
-    *fromRandr = window ? XMonitorsOf(window, monitors, pointerX, pointerY, hasPointer)
-                        : XMonitorsOfDefaultDisplay(monitors, pointerX, pointerY, hasPointer);
-    return *fromRandr || SdlMonitors(monitors, hasPointer, pointerX, pointerY);
+                  int* pointerY, bool* fromSystem) {
+    const WindowSystemRecord* system = CurrentSystemRecord();
+    *fromSystem = system && system->monitors && system->monitors(window, monitors, pointerX, pointerY, hasPointer);
+    if (*fromSystem) return true;
+    const bool any = SdlMonitors(monitors, hasPointer, pointerX, pointerY);
+    // Where SDL's global pointer position is a guess (Wayland: a client only
+    // learns it over its own surfaces), there is none.
+    if (system && system->hidesPointer) *hasPointer = false;
+    return any;
 }
 
 // The primary monitor's size (the first monitor's where none is primary).
 bool PrimaryMonitorSize(int* width, int* height) {
     std::vector<MonitorRect> monitors;
-    bool hasPointer = false, fromRandr = false;
+    bool hasPointer = false, fromSystem = false;
     int x = 0, y = 0;
-    if (!ListMonitors(nullptr, &monitors, &hasPointer, &x, &y, &fromRandr)) return false;
+    if (!ListMonitors(nullptr, &monitors, &hasPointer, &x, &y, &fromSystem)) return false;
     const int primary = ChooseMonitor(monitors, false, 0, 0);
     *width = monitors[static_cast<size_t>(primary)].width;
     *height = monitors[static_cast<size_t>(primary)].height;
@@ -66,14 +63,14 @@ int ChooseMonitor(const std::vector<MonitorRect>& monitors, bool hasPointer, int
 
 bool FindMonitorToCover(SDL_Window* window, CoveredMonitor* monitor) {
     std::vector<MonitorRect> monitors;
-    bool hasPointer = false, fromRandr = false;
+    bool hasPointer = false, fromSystem = false;
     int x = 0, y = 0;
-    if (!ListMonitors(window, &monitors, &hasPointer, &x, &y, &fromRandr)) return false;
+    if (!ListMonitors(window, &monitors, &hasPointer, &x, &y, &fromSystem)) return false;
     const int chosen = ChooseMonitor(monitors, hasPointer, x, y);
     if (chosen < 0) return false;
     const MonitorRect& m = monitors[static_cast<size_t>(chosen)];
     monitor->bounds = SDL_Rect{m.x, m.y, m.width, m.height};
-    monitor->randrIndex = fromRandr ? chosen : -1;
+    monitor->systemIndex = fromSystem ? chosen : -1;
     return true;
 }
 

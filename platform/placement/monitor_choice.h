@@ -1,14 +1,15 @@
 // Which monitor the program covers: the one the pointer is on at start, else
-// the primary, else the first. Monitors come from RandR 1.5 where the X
-// server has it (it lists a screen split into monitors as such), else from
-// SDL's displays. GetSystemMetrics gives the primary monitor's size.
+// the primary, else the first. Monitors come from the window system's own
+// list where it has one (X11: RandR 1.5, which lists a screen split into
+// monitors as such), else from SDL's displays. GetSystemMetrics gives the
+// primary monitor's size.
 #pragma once
 
 #include <SDL.h>
 
 #include <vector>
 
-#include "platform/x11/monitors.h"
+#include "platform/monitor_rect.h"
 
 namespace platform {
 
@@ -17,9 +18,9 @@ int ChooseMonitor(const std::vector<MonitorRect>& monitors, bool hasPointer, int
 
 struct CoveredMonitor {
     SDL_Rect bounds{};
-    // Its index among RandR's monitors (the number window managers give
-    // it), or -1 where the monitors came from SDL.
-    int randrIndex = -1;
+    // Its index in the window system's own list (RandR's: the number
+    // window managers give it), or -1 where the monitors came from SDL.
+    int systemIndex = -1;
 };
 
 // The monitor to cover for `window`, or before any window exists (null).

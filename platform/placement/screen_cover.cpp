@@ -4,10 +4,7 @@
 #include "platform/sdl/native_surface.h"
 #include "platform/sdl/window_look.h"
 #include "platform/sdl/window_table.h"
-#include "platform/wayland/output_watch.h"
 #include "platform/window_system/video_driver.h"
-#include "platform/x11/own_window.h"
-#include "platform/x11/screen_changes.h"
 
 namespace {
 
@@ -33,24 +30,36 @@ SDL_Rect ScreenCover::WindowRect() const {
 
 void ScreenCover::Take() {
     native_ = NativeSurfaceOf(window_);
-    if (CurrentWindowSystem() == WindowSystem::Wayland) {
-        // A client cannot place itself there: the compositor puts a
-        // full-screen toplevel on an output of its choice (the focused one)
-        // and says its size. SDL's desktop mode asks for just that; its other
-        // modes (and its high-DPI flag) would put a viewport of SDL's own on
-        // the surface that our buffers' viewport then collides with.
+    const WindowSystemRecord* system = CurrentSystemRecord();
+    if (system && system->placesWindowsItself) {
+        // A client cannot place itself there (Wayland): the compositor puts
+        // a full-screen toplevel on an output of its choice (the focused
+        // one) and says its size. SDL's desktop mode asks for just that; its
+        // other modes (and its high-DPI flag) would put a viewport of SDL's
+        // own on the surface that our buffers' viewport then collides with.
         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
         return;
     }
-    WatchScreenChanges(window_);
+    if (system && system->watchScreenChanges) system->watchScreenChanges(window_);
     screenChanges_ = ScreenChanges();
     SDL_Rect bounds{};
     if (!MonitorBounds(&bounds)) return;
     if (!AskForFullScreen(bounds)) Place(bounds);
 }
 
+uint32_t ScreenCover::ScreenChanges() const {
+    const WindowSystemRecord* system = CurrentSystemRecord();
+    return system && system->screenChanges ? system->screenChanges(window_) : 0;
+}
+
+void ScreenCover::RequestFullScreen() {
+    const WindowSystemRecord* system = CurrentSystemRecord();
+    if (system && system->requestFullScreen) system->requestFullScreen(window_, monitor_.systemIndex);
+}
+
 bool ScreenCover::AskForFullScreen(const SDL_Rect& bounds) {
-    askedForFullScreen_ = WindowManagerDoesFullScreen(window_);
+    const WindowSystemRecord* system = CurrentSystemRecord();
+    askedForFullScreen_ = system && system->windowManagerDoesFullScreen && system->windowManagerDoesFullScreen(window_);
     if (!askedForFullScreen_) {
         seenAway_ = SDL_Rect{};
         return false;
@@ -68,8 +77,7 @@ bool ScreenCover::AskForFullScreen(const SDL_Rect& bounds) {
     if (now.x < bounds.x || now.y < bounds.y || now.x + now.w > bounds.x + bounds.w ||
         now.y + now.h > bounds.y + bounds.h)
         SDL_SetWindowPosition(window_, bounds.x, bounds.y);
-    RequestFullScreenMonitor(window_, monitor_.randrIndex);
-    RequestFullScreenState(window_);
+    RequestFullScreen();
     // Asked again only once it is seen somewhere else than the monitor or
     // where it stands now.
     seenAway_ = WindowRect();
@@ -83,15 +91,14 @@ void ScreenCover::Place(const SDL_Rect& bounds) {
     SDL_SetWindowPosition(window_, bounds.x, bounds.y);
     // Window managers that know the request keep the full-screen window on
     // that monitor; the others take the monitor the window is on.
-    RequestFullScreenMonitor(window_, monitor_.randrIndex);
-    RequestFullScreenState(window_);
+    RequestFullScreen();
 }
 
-void ScreenCover::KeepOnWayland() {
+void ScreenCover::KeepAsked(const WindowSystemRecord& system) {
     // The compositor keeps a full-screen window on its output, but may size
     // it wrongly as the output changes: asked again once per change, it
     // sizes it from the output as it is now.
-    const uint32_t changes = wayland::WatchOutputs().changes;
+    const uint32_t changes = ScreenChanges();
     if (changes != outputChanges_) {
         outputChanges_ = changes;
         askedAgain_ = false;
@@ -99,15 +106,15 @@ void ScreenCover::KeepOnWayland() {
     if (askedAgain_) return;
     int width = 0, height = 0;
     SDL_GetWindowSize(window_, &width, &height);
-    if (!wayland::SizedBeforeTheScale(width, height)) return;
+    if (!system.sizedBeforeScale || !system.sizedBeforeScale(width, height)) return;
     askedAgain_ = true;
     SDL_SetWindowFullscreen(window_, 0);
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void ScreenCover::Keep() {
-    if (CurrentWindowSystem() == WindowSystem::Wayland) {
-        KeepOnWayland();
+    if (const WindowSystemRecord* system = CurrentSystemRecord(); system && system->placesWindowsItself) {
+        KeepAsked(*system);
         return;
     }
     if (ScreenChanges() != screenChanges_) {

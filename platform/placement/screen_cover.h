@@ -1,6 +1,7 @@
-// On Wayland, asks the compositor for the full-screen state (it picks the
-// output), and again where it sizes the window wrongly after the output
-// changed. On X11, keeps a window over exactly one monitor (chosen at the
+// Where the window system places windows itself (Wayland), asks it for the
+// full-screen state (it picks the output), and again where it sizes the
+// window wrongly after the output changed. Elsewhere (X11), keeps a window
+// over exactly one monitor (chosen at the
 // start and again whenever the screen changes, see monitor_choice.h), without
 // SDL's full-screen state (which warps the
 // pointer whenever it changes). Checked after every frame from what SDL
@@ -13,6 +14,7 @@
 #include "platform/native_surface.h"
 #include "platform/placement/monitor_choice.h"
 #include "platform/win32_api.h"
+#include "platform/window_system/window_systems.h"
 
 namespace platform {
 
@@ -39,9 +41,14 @@ private:
     // for the full-screen state there too.
     void Place(const SDL_Rect& bounds);
     SDL_Rect WindowRect() const;
-    // Asks for the full-screen state again where the compositor has sized
-    // the window for the output as it was before its scale changed.
-    void KeepOnWayland();
+    // Where the window system places windows itself: asks for the
+    // full-screen state again where it has sized the window for the output
+    // as it was before its scale changed.
+    void KeepAsked(const WindowSystemRecord& system);
+    // The window system's count of changes of screen.
+    uint32_t ScreenChanges() const;
+    // Asks a window manager for the full-screen state on the monitor.
+    void RequestFullScreen();
 
     HWND hwnd_;
     SDL_Window* window_;
@@ -54,8 +61,9 @@ private:
     SDL_Rect seenAway_{};
     // Asked through the full-screen state since it was last in place.
     bool askedForFullScreen_ = false;
-    // On Wayland: the output changes followed, and whether the full-screen
-    // state was asked for again since the last one.
+    // Where the window system places windows itself: the changes followed,
+    // and whether the full-screen state was asked for again since the last
+    // one.
     uint32_t outputChanges_ = 0;
     bool askedAgain_ = false;
 };

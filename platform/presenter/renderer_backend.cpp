@@ -5,11 +5,9 @@
 // per frame than our own scaler), unless QUORVEL_PRESENTER=renderer asks for
 // it by hand. Paced by the vertical sync unless SDL_RENDER_VSYNC=0.
 #include <cstring>
-#include <optional>
 
 #include "platform/presenter/backend_table.h"
-#include "platform/x11/server_features.h"
-#include "platform/x11/x_errors.h"
+#include "platform/window_system/window_systems.h"
 
 namespace platform {
 
@@ -31,35 +29,17 @@ bool RendererIsSoftware(SDL_Renderer* renderer) {
     return std::strstr(text, "llvmpipe") || std::strstr(text, "softpipe") || std::strstr(text, "Software");
 }
 
-// Whether the window is somewhere a GPU could scale the frame and our own
-// shared memory cannot serve. Asking the X server costs nothing, unlike
-// starting GL to find out. Off X11 the back ends of the window system itself
-// come before this one in the table: where it is asked, they could not serve.
+// Whether the window is somewhere a GPU could scale the frame and the
+// window system's own back ends cannot serve: its record says (X11 asks its
+// server, which costs nothing, unlike starting GL to find out). A window of
+// no record's system: only SDL's own KMS/DRM driver is known to have one;
+// a system whose record says nothing has none.
 bool WorthTrying(const ShowTarget& target, std::string* whyNot) {
-    switch (target.native.system) {
-    case WindowSystem::Wayland:
-        return true;
-    case WindowSystem::X11:
-        break;
-    case WindowSystem::Console:
-        *whyNot = "the console's scan-out buffers are the program's own";
-        return false;
-    case WindowSystem::Other:
-        if (SDL_GetCurrentVideoDriver() && std::strcmp(SDL_GetCurrentVideoDriver(), "KMSDRM") == 0) return true;
-        *whyNot = "no GPU renderer is known on this window system";
-        return false;
-    }
-    XServerFeatures features;
-    if (!XServerFeaturesOf(target.window, &features)) return false;
-    if (features.localSharedMemory) {
-        *whyNot = "X11 shared memory serves";
-        return false;
-    }
-    if (!features.directRendering) {
-        *whyNot = "the X server offers no GPU (neither DRI3 nor DRI2)";
-        return false;
-    }
-    return true;
+    const WindowSystemRecord* system = RecordOf(target.native.system);
+    if (system && system->rendererWorthTrying) return system->rendererWorthTrying(target.window, whyNot);
+    if (!system && SDL_GetCurrentVideoDriver() && std::strcmp(SDL_GetCurrentVideoDriver(), "KMSDRM") == 0) return true;
+    *whyNot = "no GPU renderer is known on this window system";
+    return false;
 }
 
 class Renderer final : public Backend {
@@ -103,19 +83,20 @@ std::unique_ptr<Backend> MakeRendererBackend(const ShowTarget& target, BackendMa
         }
         if (!WorthTrying(target, whyNot)) return nullptr;
     }
-    // SDL lets SDL_RENDER_VSYNC in the environment override the flag. An X
-    // error on the way (GLX refusing a context: Mesa could not load its
-    // driver, or ran out of address space) would end the process in Xlib's
-    // default handler: it is caught and the next back end serves.
-    std::optional<CaughtErrors> xErrors;
-    if (target.native.system == WindowSystem::X11 && target.native.connection)
-        xErrors.emplace(static_cast<::Display*>(target.native.connection));
+    // SDL lets SDL_RENDER_VSYNC in the environment override the flag. A
+    // window system's error on the way (X11: GLX refusing a context, Mesa
+    // could not load its driver or ran out of address space) would end the
+    // process in Xlib's default handler: it is caught and the next back end
+    // serves.
+    const WindowSystemRecord* system = RecordOf(target.native.system);
+    const std::unique_ptr<CaughtSystemErrors> caught =
+        system && system->catchErrors ? system->catchErrors(target.native) : nullptr;
     SDL_Renderer* renderer =
         SDL_CreateRenderer(target.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    const std::string xError = xErrors ? xErrors->First() : std::string();
-    if (renderer && !xError.empty()) SDL_DestroyRenderer(renderer);
-    if (!xError.empty()) {
-        *whyNot = "an X error while SDL made its renderer: " + xError;
+    const std::string systemError = caught ? caught->First() : std::string();
+    if (renderer && !systemError.empty()) SDL_DestroyRenderer(renderer);
+    if (!systemError.empty()) {
+        *whyNot = std::string(caught->Called()) + " while SDL made its renderer: " + systemError;
         *fault = true;
         return nullptr;
     }

@@ -16,7 +16,6 @@
 #include "platform/sdl/video.h"
 #include "platform/sdl/window_table.h"
 #include "platform/window_system/video_driver.h"
-#include "platform/x11/box_colours.h"
 
 namespace {
 
@@ -25,7 +24,6 @@ namespace {
 // all it fails at once. False when the box did not run its course.
 bool ShowBox(const char* caption, const std::string& text, SDL_Window* parent) {
     const std::string laidOut = platform::TabsAsSpaces(text);
-    const platform::BoxColours colours; // held until the box is gone
     SDL_MessageBoxButtonData ok{};
     ok.flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
     ok.buttonid = IDOK;
@@ -36,7 +34,6 @@ bool ShowBox(const char* caption, const std::string& text, SDL_Window* parent) {
     box.message = laidOut.c_str();
     box.numbuttons = 1;
     box.buttons = &ok;
-    box.colorScheme = colours.Scheme();
 
     platform::BeginBoxWatch();
     // A time limit bounds the whole run, boxes included: nobody may be there
@@ -53,7 +50,12 @@ bool ShowBox(const char* caption, const std::string& text, SDL_Window* parent) {
     // A close request made before the box was up ends the program before
     // anyone could read it.
     int button = 0;
-    const bool shown = !platform::CloseRequested() && SDL_ShowMessageBox(&box, &button) == 0;
+    // Shown the window system's way where it has one (X11: in colours that
+    // show on any X screen).
+    const platform::WindowSystemRecord* system = platform::CurrentSystemRecord();
+    const bool shown =
+        !platform::CloseRequested() && (system && system->showMessageBox ? system->showMessageBox(&box, &button)
+                                                                         : SDL_ShowMessageBox(&box, &button)) == 0;
     timeLimit.CallOff();
     platform::EndBoxWatch();
     return shown && !platform::run::TimeRanOutInBox();
@@ -62,7 +64,7 @@ bool ShowBox(const char* caption, const std::string& text, SDL_Window* parent) {
 // Where SDL runs on no system of the table (its own order chose), SDL's box
 // is tried as before.
 bool BoxShowsHere() {
-    const platform::WindowSystemRecord* record = platform::RecordOf(platform::CurrentWindowSystem());
+    const platform::WindowSystemRecord* record = platform::CurrentSystemRecord();
     return !record || record->showsMessageBox;
 }
 

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,10 +14,7 @@
 #include "platform/sdl/keys.h"
 #include "platform/sdl/video.h"
 #include "platform/sdl/window_table.h"
-#include "platform/wayland/connection_watch.h"
 #include "platform/window_system/video_driver.h"
-#include "platform/x11/key_presses.h"
-#include "platform/x11/screen_changes.h"
 
 namespace {
 
@@ -41,15 +37,16 @@ void Translate(const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         platform::Window* window = platform::WindowOfSdlId(event.key.windowID);
-        // The console's keys come for the program's window (id 0): the
-        // first of ours that SDL holds. They are fresh presses by their
-        // nature (evdev reports changes only), and SDL's dummy driver gives
-        // no window the keyboard, so the focus rule is for SDL's own keys.
-        const bool fromConsole =
-            !window && event.key.windowID == 0 && platform::CurrentWindowSystem() == platform::WindowSystem::Console;
+        // A window system's keys for no window (the console's, id 0) come
+        // for the program's window: the first of ours that SDL holds. They
+        // are fresh presses by their nature (evdev reports changes only),
+        // and SDL's dummy driver gives no window the keyboard, so the focus
+        // rule is for SDL's own keys.
+        const platform::WindowSystemRecord* system = platform::CurrentSystemRecord();
+        const bool forNoWindow = !window && event.key.windowID == 0 && system && system->keysForNoWindow;
         for (HWND hwnd : platform::OwnWindowHandles())
-            if (fromConsole && !window && platform::OwnWindow(hwnd)->sdl) window = platform::OwnWindow(hwnd);
-        if (!window || (!fromConsole && !g_keyFocus.Admit(event.key))) return;
+            if (forNoWindow && !window && platform::OwnWindow(hwnd)->sdl) window = platform::OwnWindow(hwnd);
+        if (!window || (!forNoWindow && !g_keyFocus.Admit(event.key))) return;
         MSG msg = platform::KeyMessage(event.key);
         msg.hwnd = platform::HandleOf(window);
         platform::PostToQueue(msg);
@@ -78,10 +75,13 @@ void Translate(const SDL_Event& event) {
                 SendCloseTo({platform::HandleOf(window)});
         }
         return;
-    case SDL_SYSWMEVENT:
-        g_keyFocus.NativePress(platform::TakeX11KeyEvent(event) == platform::X11KeyEvent::Fresh);
-        platform::TakeScreenChange(event);
+    case SDL_SYSWMEVENT: {
+        // The window system takes what it watches (a change of screen), and
+        // says whether its server saw a fresh key press.
+        const platform::WindowSystemRecord* system = platform::CurrentSystemRecord();
+        g_keyFocus.NativePress(system && system->takeNativeEvent && system->takeNativeEvent(event));
         return;
+    }
     case SDL_QUIT:
         SendCloseTo(platform::OwnWindowHandles());
         return;
@@ -94,8 +94,9 @@ void Translate(const SDL_Event& event) {
 // its compositor has gone, as when the X server goes: nothing it composes can
 // be shown any more. SDL's own quit event for it would end the run as a close
 // does, with 0: it never gets that far.
-void EndWhereTheCompositorWent() {
-    const std::string lost = platform::wayland::ConnectionLost();
+void EndWhereTheServerWent() {
+    const platform::WindowSystemRecord* system = platform::CurrentSystemRecord();
+    const std::string lost = system && system->connectionLost ? system->connectionLost() : std::string();
     if (!lost.empty()) platform::run::EndOnLostServer(lost);
 }
 
@@ -105,12 +106,14 @@ namespace platform {
 
 void PumpEvents() {
     if (VideoStarted()) {
-        // On X11 the server's own key presses are told from SDL's (video's
-        // start asked for them).
+        // Where the server's own key presses are told from SDL's (X11:
+        // video's start asked for them).
         static bool keysChecked = false;
-        if (!keysChecked && SDL_GetCurrentVideoDriver() && std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
-            g_keyFocus.RequireNativePresses();
-        keysChecked = true;
+        if (!keysChecked) {
+            const WindowSystemRecord* system = CurrentSystemRecord();
+            if (system && system->tellsFreshPresses) g_keyFocus.RequireNativePresses();
+            keysChecked = true;
+        }
         // Reading the X server costs SDL three system calls even when
         // nothing came, and the frame loop asks for messages thousands of
         // times a second: the server is read once per millisecond tick at
@@ -121,7 +124,7 @@ void PumpEvents() {
         if (now != lastPump) {
             SDL_PumpEvents();
             lastPump = now;
-            EndWhereTheCompositorWent();
+            EndWhereTheServerWent();
         }
         SDL_Event event;
         while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Translate(event);

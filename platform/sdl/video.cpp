@@ -10,18 +10,12 @@
 #include <cstring>
 #include <string>
 
-#include "platform/console/console.h"
 #include "platform/posix/close_signals.h"
 #include "platform/posix/deadline_thread.h"
 #include "platform/sdl/cursor.h"
 #include "platform/sdl/window_look.h"
 #include "platform/sdl/window_table.h"
-#include "platform/wayland/connection_watch.h"
-#include "platform/wayland/output_watch.h"
 #include "platform/window_system/video_driver.h"
-#include "platform/x11/foreign_window.h"
-#include "platform/x11/key_presses.h"
-#include "platform/x11/lost_server.h"
 
 namespace {
 
@@ -72,9 +66,10 @@ bool EnsureVideo() {
     DeadlineThread bound;
     bound.Set(DeadlineThread::Clock::now() + std::chrono::milliseconds(kVideoStartBoundMs), [&choice] {
         const char* display = std::getenv("DISPLAY");
-        const std::string where = choice.system == WindowSystem::Wayland ? "the compositor at " + choice.where
-                                  : display                              ? std::string("X display ") + display
-                                                                         : std::string("the display");
+        const WindowSystemRecord* chosen = RecordOf(choice.system);
+        const std::string where = chosen && chosen->answeringAt ? chosen->answeringAt + choice.where
+                                  : display                     ? std::string("X display ") + display
+                                                                : std::string("the display");
         std::fprintf(stderr, "%s: %s did not answer within %d s of SDL's video start\n", program_invocation_short_name,
                      where.c_str(), kVideoStartBoundMs / 1000);
         std::fflush(stderr);
@@ -88,21 +83,18 @@ bool EnsureVideo() {
     g_startError = error ? error : "";
     if (!started) return false;
     NoteVideoDriver(SDL_GetCurrentVideoDriver());
-    // On the console SDL's dummy driver holds the windows and events, and
-    // the console unit the screen and keys: no console, no video.
+    // The window system's own start past SDL's (the console's unit takes
+    // the screen and keys): none, no video.
+    const WindowSystemRecord* system = CurrentSystemRecord();
     std::string whyNot;
-    if (CurrentWindowSystem() == WindowSystem::Console && !console::Start(&whyNot)) {
+    if (system && system->startVideo && !system->startVideo(&whyNot)) {
         g_startError = whyNot;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         NoteVideoDriver(nullptr);
         return false;
     }
     g_started = true;
-    // Before any of the server's events is read: its key presses are told
-    // from those SDL makes up (platform/sdl/key_focus.h).
-    if (CurrentWindowSystem() == WindowSystem::X11) WatchX11KeyPresses();
     InstallCloseSignals();
-    if (HasRealDisplay()) WatchForLostServer();
     // A count lowered before video started takes effect now.
     ApplyCursorCount();
     return true;
@@ -112,7 +104,9 @@ bool HasRealDisplay() {
     if (!g_started) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver) return false;
-    if (console::Started()) return true;
+    // A window system of the table (the console's on SDL's dummy driver
+    // among them), or a screen driver of SDL's own.
+    if (CurrentSystemRecord()) return true;
     return std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
@@ -135,10 +129,10 @@ void SetWindowClassName(const char* className) {
 
 void ShutdownVideo() {
     DestroyAllWindowsSilently();
-    CloseForeignConnection();
-    wayland::ForgetConnection();
-    wayland::StopWatchingOutputs();
-    console::Stop();
+    // Each system lets go of what it holds past SDL, whichever ran.
+    const WindowSystemTable systems = ProgramWindowSystems();
+    for (int i = 0; i < systems.count; ++i)
+        if (systems.records[i].stopVideo) systems.records[i].stopVideo();
     if (g_started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     g_started = false;
     NoteVideoDriver(nullptr);

@@ -1,7 +1,7 @@
 #include "platform/sdl/window_format.h"
 
 #include "platform/sdl/native_surface.h"
-#include "platform/x11/window_visual.h"
+#include "platform/window_system/window_systems.h"
 
 namespace platform {
 
@@ -28,21 +28,14 @@ bool ReadScreenFormat(SDL_Window* window, ScreenFormat* format) {
         *format = ScreenFormatOfSdl(sdlFormat);
         return true;
     }
-    switch (NativeSurfaceOf(window).system) {
-    case WindowSystem::X11:
-        return XVisualFormatOf(window, format);
-    default:
-        return false;
-    }
+    // Where SDL knows none, the window's own system may tell.
+    const WindowSystemRecord* system = RecordOf(NativeSurfaceOf(window).system);
+    return system && system->windowFormat && system->windowFormat(window, format);
 }
 
 bool ReadScreenDefaultFormat(SDL_Window* window, ScreenFormat* format) {
-    switch (NativeSurfaceOf(window).system) {
-    case WindowSystem::X11:
-        return XScreenVisualFormatOf(window, format);
-    default:
-        return false;
-    }
+    const WindowSystemRecord* system = RecordOf(NativeSurfaceOf(window).system);
+    return system && system->screenDefaultFormat && system->screenDefaultFormat(window, format);
 }
 
 bool ScreenStoresRgb565(SDL_Window* window) {

@@ -1,7 +1,7 @@
 #include "platform/sdl/window_look.h"
 
 #include "platform/sdl/stock_objects.h"
-#include "platform/x11/own_window.h"
+#include "platform/window_system/video_driver.h"
 
 namespace platform {
 
@@ -9,7 +9,8 @@ void ApplyClassBrush(const Window& window) {
     const WindowClass* windowClass = FindClass(window.className.c_str());
     uint8_t rgb[3];
     if (!window.sdl || !windowClass || !StockBrushColour(windowClass->fields.hbrBackground, rgb)) return;
-    SetWindowBackground(window.sdl, rgb[0], rgb[1], rgb[2]);
+    const WindowSystemRecord* system = CurrentSystemRecord();
+    if (system && system->paintBackground) system->paintBackground(window.sdl, rgb[0], rgb[1], rgb[2]);
 }
 
 } // namespace platform

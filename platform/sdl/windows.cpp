@@ -5,13 +5,11 @@
 #include <string>
 
 #include "platform/posix/last_error.h"
-#include "platform/posix/peer_windows.h"
 #include "platform/posix/second_start.h"
 #include "platform/sdl/video.h"
 #include "platform/sdl/window_look.h"
 #include "platform/sdl/window_table.h"
 #include "platform/window_system/video_driver.h"
-#include "platform/x11/foreign_window.h"
 
 namespace {
 
@@ -81,9 +79,10 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, D
         platform::ApplyClassBrush(*window);
         // No text input: the program reads key presses only.
         SDL_StopTextInput();
-        // Another process of ours can find it only through this mark there.
-        if (platform::CurrentWindowSystem() == platform::WindowSystem::Wayland)
-            platform::MarkPeerWindow(window->className.c_str());
+        // Where another process of ours can find it only through a mark of
+        // its own (Wayland), it leaves one.
+        const platform::WindowSystemRecord* system = platform::CurrentSystemRecord();
+        if (system && system->windowMade) system->windowMade(window->className.c_str());
     }
     platform::AddWindow(window);
     HWND hwnd = platform::HandleOf(window);
@@ -101,7 +100,8 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
         platform::NoteAskedOfInstance(nCmdShow == SW_HIDE            ? "to hide its window"
                                       : nCmdShow == SW_SHOWMINIMIZED ? "to minimise its window"
                                                                      : "to show its window");
-        return platform::ShowForeignWindow(hWnd, nCmdShow);
+        const platform::WindowSystemRecord* system = platform::CurrentSystemRecord();
+        return system && system->showOtherWindow && system->showOtherWindow(hWnd, nCmdShow) ? TRUE : FALSE;
     }
     if (!window->sdl) return FALSE;
     const Uint32 flags = SDL_GetWindowFlags(window->sdl);

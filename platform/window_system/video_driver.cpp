@@ -74,6 +74,8 @@ const VideoDriverChoice& ChooseVideoDriver() {
 
 WindowSystem CurrentWindowSystem() { return g_videoRuns ? g_videoSystem : ChooseVideoDriver().system; }
 
+const WindowSystemRecord* CurrentSystemRecord() { return RecordOf(CurrentWindowSystem()); }
+
 void NoteVideoDriver(const char* driver) {
     g_videoRuns = driver != nullptr;
     g_videoSystem = WindowSystem::Other;

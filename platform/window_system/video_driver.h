@@ -43,6 +43,8 @@ const VideoDriverChoice& ChooseVideoDriver();
 // from Wayland); before, the one chosen. Other on SDL's dummy or off-screen
 // drivers (but for the console's), or where nothing was chosen.
 WindowSystem CurrentWindowSystem();
+// Its record, through which the layer reaches it; null for Other.
+const WindowSystemRecord* CurrentSystemRecord();
 // SDL's video started on `driver`; null: it stopped.
 void NoteVideoDriver(const char* driver);
 

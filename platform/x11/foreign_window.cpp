@@ -95,10 +95,6 @@ bool IsViewableWindow(::Display* display, Window window) {
 
 namespace platform {
 
-bool IsForeignHandle(HWND hwnd) { return (reinterpret_cast<uintptr_t>(hwnd) & 1) != 0; }
-unsigned long ForeignWindowId(HWND hwnd) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(hwnd) >> 1); }
-HWND ForeignHandle(unsigned long xid) { return reinterpret_cast<HWND>((static_cast<uintptr_t>(xid) << 1) | 1); }
-
 HWND FindForeignWindow(const char* className, const char* windowName) {
     ::Display* display = Connection();
     if (!display || !className) return nullptr;

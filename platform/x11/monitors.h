@@ -6,14 +6,11 @@
 
 #include <vector>
 
+#include "platform/monitor_rect.h"
+
 struct SDL_Window;
 
 namespace platform {
-
-struct MonitorRect {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool primary = false;
-};
 
 // The monitors of the screen the window is on, in the server's order (the
 // order window managers number them in), and where the pointer is. False
