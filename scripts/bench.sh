@@ -10,7 +10,8 @@
 #   scripts/bench.sh --ceiling [runs] [--seconds S] [--screen WxHxD]... [--compositor NAME]...
 # instead sets the program's rate against the X server's own ceiling on
 # each screen, and against a bare Wayland client doing the same work on a
-# headless sway, mutter, KWin or cage (scripts/lib/ceiling.sh).
+# headless sway, mutter, KWin or cage, or weston nested in an Xvfb
+# (scripts/lib/ceiling.sh).
 # Ends with 1 and the reason where a part measured nothing (no X server came
 # up, a screen gave no figure): a run that printed no figure did not pass.
 set -euo pipefail

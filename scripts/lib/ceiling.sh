@@ -6,7 +6,7 @@
 # pairs' ratios (a shared machine moves both rates, alternating moves them
 # alike). The load average is printed with every pair.
 #   scripts/bench.sh --ceiling [runs=5] [--seconds S=4] [--screen WxHxD]... [--nice N] [--against DIR]
-#       [--same-work] [--compositor sway|mutter|kwin|cage]...
+#       [--same-work] [--compositor sway|mutter|kwin|cage|weston]...
 # --nice runs the servers and the clients at that niceness (a negative one
 # needs root): on a machine busy with other work it lets them have the cores
 # first, so that the figures say more about our code than about the load.
@@ -25,9 +25,9 @@
 # less.
 
 # On Wayland the screens "WxH" run on each compositor given with
-# --compositor (headless, scripts/lib/compositor.sh; sway where none is
-# given; with one given and no --screen, only the Wayland screens run; cage's
-# output is always 1280x720, measured once). The ceiling there is the bare
+# --compositor (scripts/lib/compositor.sh: headless, or weston nested in an
+# Xvfb; sway where none is given; with one given and no --screen, only the
+# Wayland screens run; cage's output is always 1280x720, measured once). The ceiling there is the bare
 # Wayland presenter doing what the program's back end does on that
 # compositor (--mode match): the frame's composition work into 640x480
 # RGB565 buffers that the compositor scales ("wayland"), or the same
@@ -44,7 +44,7 @@
 # the output of a Wayland compositor).
 ceiling_screens=("640x480x16 nowm" "1024x768x24 openbox" "1366x768x24 openbox" "1280x800x24 openbox"
     "1920x1080x24 openbox" "2560x1440x24 openbox" "640x480 wayland" "1024x768 wayland")
-ceiling_compositors=(sway mutter kwin cage)
+ceiling_compositors=(sway mutter kwin cage weston)
 
 ceiling_median() { # numbers on stdin, one a line
     sort -g | awk '{v[NR] = $1} END {if (NR == 0) print "?"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'
@@ -196,7 +196,6 @@ ceiling_main() {
         printf '%s\n' "${ceiling_compositors[@]}" | grep -qx -- "$compositor" || unknown+=("$compositor")
     done
     if [ ${#unknown[@]} -gt 0 ]; then
-        # weston's headless back end has no seat, which the program refuses.
         echo "bench: no such compositor: ${unknown[*]} (the compositors: ${ceiling_compositors[*]})" >&2
         return 2
     fi
@@ -259,6 +258,7 @@ ceiling_main() {
         # Per program: its rates, ratios, CPU ratios and CPU times per
         # frame, one a line.
         local ceilings=() loads=() rateLists=() ratioLists=() cpuLists=() rates=() clients=() servers=() presented=()
+        local medians=() medianRatioLists=()
         local bareClients=() clientLists=()
         [ "$wm" = openbox ] && label="$screen openbox"
         if [ "$wm" = wayland ]; then
@@ -285,6 +285,7 @@ ceiling_main() {
             for i in "${!bins[@]}"; do
                 ceiling_program "${bins[$i]}" "$seconds"
                 rates+=("$program_rate") clients+=("$program_client") servers+=("$program_server")
+                medians[i]=$program_median
                 presented[i]=${program_presented:+$program_presented fps}
                 presented[i]=${presented[i]:-not said}
                 # Its median second beside the mean: a compositor that holds
@@ -309,6 +310,11 @@ ceiling_main() {
                 [ "$wm" = wayland ] && line+=", presented ${presented[$i]}"
                 rateLists[i]+="${rates[$i]}"$'\n'
                 ratioLists[i]+="$ratio"$'\n'
+                # The median second against the ceiling: the rate once the
+                # window is up, without a compositor's slow start.
+                if ceiling_number "${medians[$i]}"; then
+                    medianRatioLists[i]+="$(ceiling_ratio "${medians[$i]}" "$bare_rate")"$'\n'
+                fi
                 cpuLists[i]+="$cpuRatio"$'\n'
                 clientLists[i]+="${clients[$i]}"$'\n'
             done
@@ -328,6 +334,10 @@ ceiling_main() {
             line+=" ($(printf '%s' "${clientLists[$i]}" | grep -v '?' | ceiling_median) µs CPU each), ratio"
             line+=" $(printf '%s' "${ratioLists[$i]}" | ceiling_median) ($(printf '%s' "${ratioLists[$i]}" | ceiling_range)),"
             line+=" CPU ratio $(printf '%s' "${cpuLists[$i]}" | grep -v '?' | ceiling_median)"
+            if [ -n "${medianRatioLists[$i]:-}" ]; then
+                line+=", median second's ratio $(printf '%s' "${medianRatioLists[$i]}" | ceiling_median)"
+                line+=" ($(printf '%s' "${medianRatioLists[$i]}" | ceiling_range))"
+            fi
         done
         summary+=("$line; medians of ${#ceilings[@]} pairs, load $(printf '%s\n' "${loads[@]}" | ceiling_range)")
     done
