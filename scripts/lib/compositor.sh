@@ -111,10 +111,10 @@ compositor_env() {
 }
 
 # CPU time (user + system, clock ticks) of the compositor and everything in
-# its session (the bus, XWayland).
+# its session (the bus, XWayland), and of the Xvfb that weston draws into.
 compositor_ticks() {
     local total=0 pid
-    for pid in $(pgrep -s "$COMPOSITOR_PID"); do
+    for pid in $(pgrep -s "$COMPOSITOR_PID") ${COMPOSITOR_XSERVER_PID:-}; do
         read -r -a stat <"/proc/$pid/stat" 2>/dev/null || continue
         total=$((total + stat[13] + stat[14]))
     done
