@@ -3,12 +3,12 @@
 // frame's own shape) no black bars are needed: the buffers go straight on
 // SDL's surface, scaled by a viewport there. Elsewhere they go on a
 // subsurface in the frame's rectangle above SDL's surface, which holds one
-// black pixel scaled over the window. One surface costs the compositor less
-// with every commit than a subsurface over a ground (mutter at 1024x768
-// spent half as much again on the program's commits as on a client's one
-// surface); SDL 2.26 puts no viewport of its own on its surface (with
-// neither its high-DPI flag nor a non-desktop full-screen mode), so ours is
-// the only one there.
+// black pixel scaled over the window. Without bars the window is one surface
+// with one buffer, as a plain client's (the compositor draws no ground and
+// keeps no second surface in step; on mutter and sway it measured the same
+// either way, docs/performance.md). SDL 2.26 puts no viewport of its own on
+// its surface (with neither its high-DPI flag nor a non-desktop full-screen
+// mode), so ours is the only one there.
 #pragma once
 
 namespace platform::wayland {
