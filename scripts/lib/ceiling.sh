@@ -83,7 +83,10 @@ ceiling_per_frame() { awk -v t="$1" -v n="$2" -v hz="$(getconf CLK_TCK)" 'BEGIN 
 ceiling_field() { sed -n "s/.*\"$1\": *\([0-9.e+-]*\).*/\1/p" <<<"$2"; }
 
 # The bare presenter for $1 seconds: sets bare_rate (puts per second),
-# bare_client and bare_server (CPU time per put, µs, of it and of the server).
+# bare_client and bare_server (CPU time per put, µs, of it and of the server);
+# on Wayland also bare_whole, its rate from its first commit on (as the
+# program's summary counts from its first frame; bare_rate leaves out a
+# warm-up, and with it a compositor's hold of the buffers at the start).
 ceiling_bare() {
     local before json
     before=$(ceiling_server_ticks)
@@ -94,8 +97,10 @@ ceiling_bare() {
         bare_client=$(ceiling_field cpu_us_per_commit "$json")
         bare_server=$(ceiling_per_frame $(($(ceiling_server_ticks) - before)) "$(ceiling_field all_commits "$json")")
         bare_beside=$(sed -n 's/.*"beside": *"\([^"]*\)".*/\1/p' <<<"$json")
+        bare_whole=$(ceiling_field commits_per_second_from_first_commit "$json")
         return
     fi
+    bare_whole=""
     json=$("$ceiling_presenter" --seconds "$1" ${ceiling_same_work:+--same-work})
     bare_rate=$(ceiling_field puts_per_second "$json")
     bare_client=$(ceiling_field cpu_us_per_put "$json")
@@ -258,7 +263,7 @@ ceiling_main() {
         # Per program: its rates, ratios, CPU ratios and CPU times per
         # frame, one a line.
         local ceilings=() loads=() rateLists=() ratioLists=() cpuLists=() rates=() clients=() servers=() presented=()
-        local medians=() medianRatioLists=()
+        local medians=() medianRatioLists=() wholeRatioLists=()
         local bareClients=() clientLists=()
         [ "$wm" = openbox ] && label="$screen openbox"
         if [ "$wm" = wayland ]; then
@@ -279,6 +284,7 @@ ceiling_main() {
             load=$(ceiling_load)
             ceiling_bare "$seconds"
             line="$label pair $run: ceiling $bare_rate puts/s (CPU per put: client $bare_client µs, server $bare_server µs)"
+            [ -n "$bare_whole" ] && line+=" ($bare_whole from its first commit)"
             rates=() clients=() servers=()
             complete=1
             ceiling_number "$bare_rate" || complete=0
@@ -312,6 +318,10 @@ ceiling_main() {
                 ratioLists[i]+="$ratio"$'\n'
                 # The median second against the ceiling: the rate once the
                 # window is up, without a compositor's slow start.
+                # Both from their first frame, starts included.
+                if ceiling_number "${bare_whole:-}"; then
+                    wholeRatioLists[i]+="$(ceiling_ratio "${rates[$i]}" "$bare_whole")"$'\n'
+                fi
                 if ceiling_number "${medians[$i]}"; then
                     medianRatioLists[i]+="$(ceiling_ratio "${medians[$i]}" "$bare_rate")"$'\n'
                 fi
@@ -334,6 +344,10 @@ ceiling_main() {
             line+=" ($(printf '%s' "${clientLists[$i]}" | grep -v '?' | ceiling_median) µs CPU each), ratio"
             line+=" $(printf '%s' "${ratioLists[$i]}" | ceiling_median) ($(printf '%s' "${ratioLists[$i]}" | ceiling_range)),"
             line+=" CPU ratio $(printf '%s' "${cpuLists[$i]}" | grep -v '?' | ceiling_median)"
+            if [ -n "${wholeRatioLists[$i]:-}" ]; then
+                line+=", ratio from each one's first frame $(printf '%s' "${wholeRatioLists[$i]}" | ceiling_median)"
+                line+=" ($(printf '%s' "${wholeRatioLists[$i]}" | ceiling_range))"
+            fi
             if [ -n "${medianRatioLists[$i]:-}" ]; then
                 line+=", median second's ratio $(printf '%s' "${medianRatioLists[$i]}" | ceiling_median)"
                 line+=" ($(printf '%s' "${medianRatioLists[$i]}" | ceiling_range))"
