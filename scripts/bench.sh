@@ -10,7 +10,8 @@
 #   scripts/bench.sh --ceiling [runs] [--seconds S] [--screen WxHxD]... [--compositor NAME]...
 # instead sets the program's rate against the X server's own ceiling on
 # each screen, and against a bare Wayland client doing the same work on a
-# headless sway, mutter, KWin or cage (scripts/lib/ceiling.sh).
+# headless sway, mutter, KWin or cage, or weston nested in an Xvfb
+# (scripts/lib/ceiling.sh).
 #   scripts/bench.sh --ceiling --console
 # sets it against a bare dumb-buffer presenter doing the same work on the
 # console, in QEMU's emulated displays (scripts/console_vm/ceiling.sh).

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The program on each Wayland desktop, headless: sway, mutter, KWin and cage
-# (scripts/lib/compositor.sh). For each, `quorvel --seconds S --json` at the
-# output size given: the presenter it took, the frames composed (and
-# presented, where the compositor says so) per second, and the CPU time per
-# composed frame of the program and of the compositor (with its bus and
-# XWayland).
+# The program on each Wayland desktop, headless: sway, mutter, KWin and cage,
+# and weston nested in an Xvfb (scripts/lib/compositor.sh). For each,
+# `quorvel --seconds S --json` at the output size given: the presenter it
+# took, the frames composed (and presented, where the compositor says so) per
+# second, and the CPU time per composed frame of the program and of the
+# compositor (with its bus and XWayland, and weston's Xvfb).
 #   scripts/compositors.sh [bin folder=build/release] [seconds=5] [output=1024x768]
 set -euo pipefail
 trap 'echo "compositors.sh: line $LINENO failed: $BASH_COMMAND" >&2' ERR
@@ -22,7 +22,7 @@ trap 'stop_compositor; rm -rf "$copy"' EXIT
 hz=$(getconf CLK_TCK)
 
 printf '%-8s %-18s %10s %10s %12s %15s\n' desktop presenter "composed/s" "shown/s" "program us/f" "compositor us/f"
-for name in ${COMPOSITORS:-sway mutter kwin cage}; do
+for name in ${COMPOSITORS:-sway mutter kwin cage weston}; do
     if ! start_compositor "$name" "$mode"; then
         printf '%-8s did not start\n' "$name"
         continue

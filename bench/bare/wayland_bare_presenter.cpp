@@ -24,7 +24,8 @@
 //   match    whichever of the last three the program's back end would be
 //            on this compositor (bench/bare/wayland_bare_mode.h).
 // Commits the compositor let go per second, over a set time after a short
-// warm-up, and the process's CPU time per commit.
+// warm-up (and over the whole run from the first commit, as the program's
+// summary counts), and the process's CPU time per commit.
 //   quorvel_wayland_bare_presenter [--seconds S] [--mode copy|compose|convert|scale|match]
 // Prints one JSON object on a line (with the mode taken and the program's
 // back end it stands beside); exits 1 with the reason on stderr when it
@@ -297,6 +298,10 @@ int main(int argc, char** argv) {
     NearestScale scale(width, height);
 
     const double timedFrom = Seconds(CLOCK_MONOTONIC) + kWarmUpSeconds;
+    // From the first commit, as the program's summary counts from its first
+    // frame: a compositor that holds the buffers at the window's start (mutter,
+    // after another window) holds them through the warm-up too.
+    double firstCommit = 0;
     double first = 0, last = 0, cpuFirst = 0, cpuLast = 0;
     long long commits = -1, allCommits = 0;
     int shown = -1, next = -1;
@@ -336,8 +341,8 @@ int main(int argc, char** argv) {
         wl_surface_commit(surface);
         b.busy = true;
         wl_display_flush(display);
-        ++allCommits;
         const double now = Seconds(CLOCK_MONOTONIC);
+        if (allCommits++ == 0) firstCommit = now;
         if (now >= timedFrom) {
             if (commits < 0) {
                 first = now;
@@ -357,9 +362,10 @@ int main(int argc, char** argv) {
     std::printf(
         "{\"output\": \"%dx%d\", \"buffer\": \"%dx%dx%d\", \"mode\": \"%s\", \"beside\": \"%s\", "
         "\"seconds\": %.3f, \"commits\": %lld, \"commits_per_second\": %.1f, \"cpu_us_per_commit\": %.1f, "
-        "\"all_commits\": %lld}\n",
+        "\"all_commits\": %lld, \"commits_per_second_from_first_commit\": %.1f}\n",
         c.width, c.height, width, height, bytesPerPixel * 8, bare::ModeName(mode), bare::ProgramBackend(mode),
-        last - first, commits, commits / (last - first), (cpuLast - cpuFirst) * 1e6 / double(commits), allCommits);
+        last - first, commits, commits / (last - first), (cpuLast - cpuFirst) * 1e6 / double(commits), allCommits,
+        double(allCommits) / (last - firstCommit));
     wl_display_disconnect(display);
     return 0;
 }

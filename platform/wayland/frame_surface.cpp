@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "platform/wayland/compositor_probe.h"
+#include "platform/wayland/frame_placement.h"
 #include "platform/wayland/shm_buffers.h"
 #include "platform/wayland/window_link.h"
 #include "presentation-time-client-protocol.h"
@@ -96,6 +97,16 @@ bool FrameSurface::PlaceScaled(const ScreenFormat& format, int bufferWidth, int 
                                int height, int windowWidth, int windowHeight, std::string* whyNot) {
     const Globals& g = link_->globals();
     if (!MakeBuffers(format, bufferWidth, bufferHeight, whyNot)) return false;
+    if (PlacementFor(x, y, width, height, windowWidth, windowHeight) == FramePlacement::OnTheWindow) {
+        // No bars: SDL's surface scales the buffers itself (its opaque
+        // region, the whole window, is SDL's).
+        if (!link_->ScaleOver(width, height)) {
+            *whyNot = "the window's viewport could not be made";
+            return false;
+        }
+        AskFramesOfTheWindow();
+        return true;
+    }
     if (!link_->CoverBlack(windowWidth, windowHeight)) {
         *whyNot = "the window's black ground could not be made";
         return false;
@@ -130,9 +141,13 @@ bool FrameSurface::PlaceWhole(const ScreenFormat& format, int width, int height,
     scale_ = scale;
     link_->Uncover();
     if (!MakeBuffers(format, width, height, whyNot)) return false;
+    AskFramesOfTheWindow();
+    return true;
+}
+
+void FrameSurface::AskFramesOfTheWindow() {
     frameSource_ = static_cast<wl_surface*>(wl_proxy_create_wrapper(link_->surface()));
     if (frameSource_) wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(frameSource_), link_->queue());
-    return true;
 }
 
 int FrameSurface::pitch() const { return buffers_->pitch(); }

@@ -1,10 +1,12 @@
 // Our own wl_shm buffers shown in SDL's window, for the presenter's Wayland
-// back ends (platform/presenter/wayland_backends.cpp): every libwayland call
+// back ends (platform/wayland/wayland_backends.cpp): every libwayland call
 // they need. Two ways to place them:
-// - scaled by the compositor: the buffers go on a subsurface in the frame's
-//   rectangle, scaled there through wp_viewporter (at the output's own
-//   pixels, HiDPI included), above SDL's surface holding one black pixel
-//   scaled over the window: black bars whatever the compositor's own fill;
+// - scaled by the compositor through wp_viewporter (at the output's own
+//   pixels, HiDPI included): where the frame's rectangle is the whole window,
+//   on SDL's surface itself; elsewhere on a subsurface in the frame's
+//   rectangle, above SDL's surface holding one black pixel scaled over the
+//   window: black bars whatever the compositor's own fill
+//   (frame_placement.h);
 // - whole: buffers of the window's size in device pixels on SDL's surface
 //   itself, for a compositor that scales nothing.
 // The buffers are a ring (buffer_ring.h): each frame is drawn into any one
@@ -55,7 +57,8 @@ public:
     int OutputScale() const;
     // Buffers of bufferWidth x bufferHeight that the compositor scales into
     // the rectangle (x, y, width, height) of a window of windowWidth x
-    // windowHeight (surface units), black around it. Needs Offer().scales.
+    // windowHeight (surface units), black around it where it does not fill
+    // the window. Needs Offer().scales.
     bool PlaceScaled(const ScreenFormat& format, int bufferWidth, int bufferHeight, int x, int y, int width, int height,
                      int windowWidth, int windowHeight, std::string* whyNot);
     // Buffers of width x height device pixels on the window's own surface,
@@ -93,6 +96,9 @@ private:
     static constexpr int kBuffers = 3;
     FrameSurface() = default;
     bool MakeBuffers(const ScreenFormat& format, int width, int height, std::string* whyNot);
+    // Frame callbacks of SDL's surface, on our queue, where the buffers go
+    // there.
+    void AskFramesOfTheWindow();
     // What the buffers go on: the subsurface, or SDL's surface.
     wl_surface* Target() const;
     void AskForFrame();
@@ -106,7 +112,7 @@ private:
 
     std::shared_ptr<WindowLink> link_;
     std::unique_ptr<ShmBuffers> buffers_;
-    struct Child; // the subsurface, where the compositor scales
+    struct Child; // the subsurface, where the frame leaves bars
     std::unique_ptr<Child> child_;
     // The target surface as a proxy on our queue, for its frame callbacks
     // (SDL's own surface sits on SDL's queue).

@@ -61,22 +61,28 @@ bool WindowLink::CoverBlack(int width, int height) {
         if (!black->Make(*this, 1, 1, 1, WL_SHM_FORMAT_XRGB8888, 4, &why)) return false;
         black_ = std::move(black);
     }
-    if (!viewport_) viewport_ = wp_viewporter_get_viewport(globals_.viewporter, surface_);
-    wp_viewport_set_destination(viewport_, width, height);
+    if (!ScaleOver(width, height)) return false;
     wl_surface_attach(surface_, black_->Buffer(0), 0, 0);
     wl_surface_set_buffer_scale(surface_, 1);
     wl_surface_damage(surface_, 0, 0, width, height);
     wl_surface_commit(surface_);
-    covering_ = true;
+    return true;
+}
+
+bool WindowLink::ScaleOver(int width, int height) {
+    if (!globals_.viewporter) return false;
+    if (!viewport_) viewport_ = wp_viewporter_get_viewport(globals_.viewporter, surface_);
+    wp_viewport_set_destination(viewport_, width, height);
+    scaling_ = true;
     return true;
 }
 
 void WindowLink::Uncover() {
-    if (!covering_) return;
+    if (!scaling_) return;
     // The back end's own buffer replaces the black pixel with its first
     // commit (never a null buffer: that would unmap the window).
     wp_viewport_set_destination(viewport_, -1, -1);
-    covering_ = false;
+    scaling_ = false;
 }
 
 bool WindowLink::Lost() const { return wl_display_get_error(display_) != 0; }

@@ -38,6 +38,10 @@ public:
     // one-pixel black buffer that the compositor scales over it (its own
     // fill colour is not black everywhere). Needs wp_viewporter.
     bool CoverBlack(int width, int height);
+    // Scales the next buffers on SDL's surface to width x height (surface
+    // units), for a back end whose buffers the compositor scales there; they
+    // replace the black pixel with their first commit. Needs wp_viewporter.
+    bool ScaleOver(int width, int height);
     // Lets the next buffer on SDL's surface show at its own size, for a
     // back end whose own buffers go there.
     void Uncover();
@@ -59,7 +63,7 @@ private:
     Globals globals_;
     wp_viewport* viewport_ = nullptr; // on SDL's surface
     std::unique_ptr<ShmBuffers> black_;
-    bool covering_ = false;
+    bool scaling_ = false; // the viewport has a destination
 };
 
 } // namespace platform::wayland

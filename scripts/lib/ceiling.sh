@@ -6,7 +6,7 @@
 # pairs' ratios (a shared machine moves both rates, alternating moves them
 # alike). The load average is printed with every pair.
 #   scripts/bench.sh --ceiling [runs=5] [--seconds S=4] [--screen WxHxD]... [--nice N] [--against DIR]
-#       [--same-work] [--compositor sway|mutter|kwin|cage]...
+#       [--same-work] [--compositor sway|mutter|kwin|cage|weston]...
 # --nice runs the servers and the clients at that niceness (a negative one
 # needs root): on a machine busy with other work it lets them have the cores
 # first, so that the figures say more about our code than about the load.
@@ -25,9 +25,9 @@
 # less.
 
 # On Wayland the screens "WxH" run on each compositor given with
-# --compositor (headless, scripts/lib/compositor.sh; sway where none is
-# given; with one given and no --screen, only the Wayland screens run; cage's
-# output is always 1280x720, measured once). The ceiling there is the bare
+# --compositor (scripts/lib/compositor.sh: headless, or weston nested in an
+# Xvfb; sway where none is given; with one given and no --screen, only the
+# Wayland screens run; cage's output is always 1280x720, measured once). The ceiling there is the bare
 # Wayland presenter doing what the program's back end does on that
 # compositor (--mode match): the frame's composition work into 640x480
 # RGB565 buffers that the compositor scales ("wayland"), or the same
@@ -44,7 +44,7 @@
 # the output of a Wayland compositor).
 ceiling_screens=("640x480x16 nowm" "1024x768x24 openbox" "1366x768x24 openbox" "1280x800x24 openbox"
     "1920x1080x24 openbox" "2560x1440x24 openbox" "640x480 wayland" "1024x768 wayland")
-ceiling_compositors=(sway mutter kwin cage)
+ceiling_compositors=(sway mutter kwin cage weston)
 
 ceiling_median() { # numbers on stdin, one a line
     sort -g | awk '{v[NR] = $1} END {if (NR == 0) print "?"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'
@@ -83,7 +83,10 @@ ceiling_per_frame() { awk -v t="$1" -v n="$2" -v hz="$(getconf CLK_TCK)" 'BEGIN 
 ceiling_field() { sed -n "s/.*\"$1\": *\([0-9.e+-]*\).*/\1/p" <<<"$2"; }
 
 # The bare presenter for $1 seconds: sets bare_rate (puts per second),
-# bare_client and bare_server (CPU time per put, µs, of it and of the server).
+# bare_client and bare_server (CPU time per put, µs, of it and of the server);
+# on Wayland also bare_whole, its rate from its first commit on (as the
+# program's summary counts from its first frame; bare_rate leaves out a
+# warm-up, and with it a compositor's hold of the buffers at the start).
 ceiling_bare() {
     local before json
     before=$(ceiling_server_ticks)
@@ -94,8 +97,10 @@ ceiling_bare() {
         bare_client=$(ceiling_field cpu_us_per_commit "$json")
         bare_server=$(ceiling_per_frame $(($(ceiling_server_ticks) - before)) "$(ceiling_field all_commits "$json")")
         bare_beside=$(sed -n 's/.*"beside": *"\([^"]*\)".*/\1/p' <<<"$json")
+        bare_whole=$(ceiling_field commits_per_second_from_first_commit "$json")
         return
     fi
+    bare_whole=""
     json=$("$ceiling_presenter" --seconds "$1" ${ceiling_same_work:+--same-work})
     bare_rate=$(ceiling_field puts_per_second "$json")
     bare_client=$(ceiling_field cpu_us_per_put "$json")
@@ -196,7 +201,6 @@ ceiling_main() {
         printf '%s\n' "${ceiling_compositors[@]}" | grep -qx -- "$compositor" || unknown+=("$compositor")
     done
     if [ ${#unknown[@]} -gt 0 ]; then
-        # weston's headless back end has no seat, which the program refuses.
         echo "bench: no such compositor: ${unknown[*]} (the compositors: ${ceiling_compositors[*]})" >&2
         return 2
     fi
@@ -259,6 +263,7 @@ ceiling_main() {
         # Per program: its rates, ratios, CPU ratios and CPU times per
         # frame, one a line.
         local ceilings=() loads=() rateLists=() ratioLists=() cpuLists=() rates=() clients=() servers=() presented=()
+        local medians=() medianRatioLists=() wholeRatioLists=()
         local bareClients=() clientLists=()
         [ "$wm" = openbox ] && label="$screen openbox"
         if [ "$wm" = wayland ]; then
@@ -279,12 +284,14 @@ ceiling_main() {
             load=$(ceiling_load)
             ceiling_bare "$seconds"
             line="$label pair $run: ceiling $bare_rate puts/s (CPU per put: client $bare_client µs, server $bare_server µs)"
+            [ -n "$bare_whole" ] && line+=" ($bare_whole from its first commit)"
             rates=() clients=() servers=()
             complete=1
             ceiling_number "$bare_rate" || complete=0
             for i in "${!bins[@]}"; do
                 ceiling_program "${bins[$i]}" "$seconds"
                 rates+=("$program_rate") clients+=("$program_client") servers+=("$program_server")
+                medians[i]=$program_median
                 presented[i]=${program_presented:+$program_presented fps}
                 presented[i]=${presented[i]:-not said}
                 # Its median second beside the mean: a compositor that holds
@@ -309,6 +316,15 @@ ceiling_main() {
                 [ "$wm" = wayland ] && line+=", presented ${presented[$i]}"
                 rateLists[i]+="${rates[$i]}"$'\n'
                 ratioLists[i]+="$ratio"$'\n'
+                # The median second against the ceiling: the rate once the
+                # window is up, without a compositor's slow start.
+                # Both from their first frame, starts included.
+                if ceiling_number "${bare_whole:-}"; then
+                    wholeRatioLists[i]+="$(ceiling_ratio "${rates[$i]}" "$bare_whole")"$'\n'
+                fi
+                if ceiling_number "${medians[$i]}"; then
+                    medianRatioLists[i]+="$(ceiling_ratio "${medians[$i]}" "$bare_rate")"$'\n'
+                fi
                 cpuLists[i]+="$cpuRatio"$'\n'
                 clientLists[i]+="${clients[$i]}"$'\n'
             done
@@ -328,6 +344,14 @@ ceiling_main() {
             line+=" ($(printf '%s' "${clientLists[$i]}" | grep -v '?' | ceiling_median) µs CPU each), ratio"
             line+=" $(printf '%s' "${ratioLists[$i]}" | ceiling_median) ($(printf '%s' "${ratioLists[$i]}" | ceiling_range)),"
             line+=" CPU ratio $(printf '%s' "${cpuLists[$i]}" | grep -v '?' | ceiling_median)"
+            if [ -n "${wholeRatioLists[$i]:-}" ]; then
+                line+=", ratio from each one's first frame $(printf '%s' "${wholeRatioLists[$i]}" | ceiling_median)"
+                line+=" ($(printf '%s' "${wholeRatioLists[$i]}" | ceiling_range))"
+            fi
+            if [ -n "${medianRatioLists[$i]:-}" ]; then
+                line+=", median second's ratio $(printf '%s' "${medianRatioLists[$i]}" | ceiling_median)"
+                line+=" ($(printf '%s' "${medianRatioLists[$i]}" | ceiling_range))"
+            fi
         done
         summary+=("$line; medians of ${#ceilings[@]} pairs, load $(printf '%s\n' "${loads[@]}" | ceiling_range)")
     done

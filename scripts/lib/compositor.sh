@@ -1,6 +1,7 @@
 # Sourced by scripts that need one of the Wayland desktops headless: sway,
-# mutter, KWin, cage (weston's headless back end has no seat, so the program
-# refuses it). Each runs with its own runtime folder (0700); run as root, it
+# mutter, KWin, cage, and weston nested in a private Xvfb (its X11 back end:
+# its headless one has no seat, so the program refuses it). Each runs with
+# its own runtime folder (0700); run as root, it
 # runs as `nobody`, and so must its clients (COMPOSITOR_AS is the command
 # prefix for that, empty otherwise; their programs must lie where that user
 # may read them). As in tests/support/compositor_server.cpp: KWin's file
@@ -12,6 +13,9 @@
 #   stop_compositor
 # COMPOSITOR_LOG, when set, is where the compositor's output goes.
 
+# weston's Xvfb comes from the private X servers' script.
+declare -F start_xserver >/dev/null || . "$(dirname "${BASH_SOURCE[0]}")/xserver.sh"
+
 # Root may make namespaces of its own, unless a container took that from it
 # too: then the compositor runs in the machine's.
 own_namespaces() { [ "$(id -u)" -eq 0 ] && unshare -mn true 2>/dev/null; }
@@ -21,6 +25,7 @@ start_compositor() {
     local w=${mode%x*} h=${mode#*x}
     COMPOSITOR_RUNTIME=$(mktemp -d /tmp/quorvel-compositor-XXXXXX)
     COMPOSITOR_PRIVATE_TMP=""
+    COMPOSITOR_XSERVER_PID=""
     COMPOSITOR_AS=()
     COMPOSITOR_SOCKET=wayland-1
     if [ "$(id -u)" -eq 0 ]; then
@@ -60,8 +65,19 @@ start_compositor() {
         fi
         command=(cage -- sleep infinity)
         ;;
+    weston)
+        # In a window of the output's size on an Xvfb of its own, which the
+        # compositor's user may reach (local connections need no key there).
+        command -v weston >/dev/null || { echo "compositor: weston is not installed" >&2; return 1; }
+        local saved=${XSERVER_PID:-}
+        start_xserver "${mode}x24" || return 1
+        COMPOSITOR_XSERVER_PID=$XSERVER_PID
+        XSERVER_PID=$saved
+        command=(env DISPLAY="$XSERVER_DISPLAY" weston --backend=x11-backend.so --use-pixman --width="$w"
+            --height="$h" --socket=wayland-1 --idle-time=0)
+        ;;
     *)
-        echo "compositor: $name is none of sway, mutter, kwin, cage" >&2
+        echo "compositor: $name is none of sway, mutter, kwin, cage, weston" >&2
         return 1
         ;;
     esac
@@ -95,10 +111,10 @@ compositor_env() {
 }
 
 # CPU time (user + system, clock ticks) of the compositor and everything in
-# its session (the bus, XWayland).
+# its session (the bus, XWayland), and of the Xvfb that weston draws into.
 compositor_ticks() {
     local total=0 pid
-    for pid in $(pgrep -s "$COMPOSITOR_PID"); do
+    for pid in $(pgrep -s "$COMPOSITOR_PID") ${COMPOSITOR_XSERVER_PID:-}; do
         read -r -a stat <"/proc/$pid/stat" 2>/dev/null || continue
         total=$((total + stat[13] + stat[14]))
     done
@@ -111,6 +127,11 @@ stop_compositor() {
         kill -- -"$COMPOSITOR_PID" 2>/dev/null || true
         wait "$COMPOSITOR_PID" 2>/dev/null || true
         COMPOSITOR_PID=""
+    fi
+    if [ -n "${COMPOSITOR_XSERVER_PID:-}" ]; then
+        kill "$COMPOSITOR_XSERVER_PID" 2>/dev/null || true
+        wait "$COMPOSITOR_XSERVER_PID" 2>/dev/null || true
+        COMPOSITOR_XSERVER_PID=""
     fi
     [ -n "${COMPOSITOR_RUNTIME:-}" ] && rm -rf "$COMPOSITOR_RUNTIME"
     [ -n "${COMPOSITOR_PRIVATE_TMP:-}" ] && rm -rf "$COMPOSITOR_PRIVATE_TMP"

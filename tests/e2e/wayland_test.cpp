@@ -282,15 +282,20 @@ TEST_F(WaylandTest, APresenterListWithNothingForWaylandEndsWithOne) {
               "wayland-xrgb8888, wayland-scaled, renderer, memory\n");
 }
 
-// The output changes size while it runs: the frame follows.
+// The output changes size while it runs: the frame follows, from a 4:3
+// output (the buffers on the window's own surface) to a wide one (on a
+// subsurface over black bars) and back, with nothing of the other placement
+// left on the screen.
 TEST_F(WaylandTest, TheFrameFollowsTheOutputsNewSize) {
     SwayServer sway;
     QUORVEL_START_SWAY(sway, SwayShape{});
     auto program = Start(sway);
     ASSERT_TRUE(WaitShown(sway, *program)) << program->ErrorOutput();
-    ASSERT_EQ(sway.Msg({"output", "HEADLESS-1", "mode", "1280x720"}), 0);
-    const Seen seen = WaitForFrame(sway, 1);
-    EXPECT_EQ(seen.wrong, 0) << seen.firstWrong;
+    for (const char* mode : {"1280x720", "1024x768"}) {
+        ASSERT_EQ(sway.Msg({"output", "HEADLESS-1", "mode", mode}), 0);
+        const Seen seen = WaitForFrame(sway, 1);
+        EXPECT_EQ(seen.wrong, 0) << mode << ": " << seen.firstWrong;
+    }
     EXPECT_TRUE(program->Running()) << program->ErrorOutput();
 }
 

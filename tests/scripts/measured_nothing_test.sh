@@ -46,7 +46,7 @@ cases=(
     "bench, no X server|fails||scripts/bench.sh|1|no X server came up"
     "ceiling, a screen it does not list|up|$complete|scripts/bench.sh --ceiling 1 --screen 800x600x16|2|no such screen in the list: 800x600x16"
     "ceiling, no pair complete|up|{}|scripts/bench.sh --ceiling 2 --seconds 1 --screen 640x480x16|1|no pair gave a figure on: 640x480x16"
-    "ceiling, a compositor it does not know|up|$complete|scripts/bench.sh --ceiling 1 --compositor weston|2|no such compositor: weston"
+    "ceiling, a compositor it does not know|up|$complete|scripts/bench.sh --ceiling 1 --compositor labwc|2|no such compositor: labwc"
     "ceiling, no pairs asked for|up|$complete|scripts/bench.sh --ceiling 0 --screen 640x480x16|2|at least one pair"
     "ceiling, no X server|fails|$complete|scripts/bench.sh --ceiling 1 --screen 640x480x16|1|Xvfb gave no display number"
     "readout, no runs asked for|up||scripts/readout.sh 640x480x16 --runs 0|2|--runs needs a run or more"
