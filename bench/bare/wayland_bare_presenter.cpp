@@ -24,8 +24,9 @@
 //   match    whichever of the last three the program's back end would be
 //            on this compositor (bench/bare/wayland_bare_mode.h).
 // Commits the compositor let go per second, over a set time after a short
-// warm-up (and over the whole run from the first commit, as the program's
-// summary counts), and the process's CPU time per commit.
+// warm-up (and over the same time from the first commit, as the program's
+// summary counts from its first frame), and the process's CPU time per
+// commit.
 //   quorvel_wayland_bare_presenter [--seconds S] [--mode copy|compose|convert|scale|match]
 // Prints one JSON object on a line (with the mode taken and the program's
 // back end it stands beside); exits 1 with the reason on stderr when it
@@ -298,10 +299,14 @@ int main(int argc, char** argv) {
     NearestScale scale(width, height);
 
     const double timedFrom = Seconds(CLOCK_MONOTONIC) + kWarmUpSeconds;
-    // From the first commit, as the program's summary counts from its first
-    // frame: a compositor that holds the buffers at the window's start (mutter,
-    // after another window) holds them through the warm-up too.
+    // The commits of the first S seconds from the first commit, as the
+    // program's summary counts its frames over S seconds from its first: a
+    // compositor that holds the buffers at the window's start (mutter, after
+    // another window, for about a second) holds them through the warm-up
+    // too, and a rate over the whole run, longer by the warm-up and the
+    // hold, would weigh that hold less than the program's does.
     double firstCommit = 0;
+    long long commitsInFirstSeconds = 0;
     double first = 0, last = 0, cpuFirst = 0, cpuLast = 0;
     long long commits = -1, allCommits = 0;
     int shown = -1, next = -1;
@@ -343,6 +348,7 @@ int main(int argc, char** argv) {
         wl_display_flush(display);
         const double now = Seconds(CLOCK_MONOTONIC);
         if (allCommits++ == 0) firstCommit = now;
+        if (now - firstCommit <= seconds) ++commitsInFirstSeconds;
         if (now >= timedFrom) {
             if (commits < 0) {
                 first = now;
@@ -365,7 +371,7 @@ int main(int argc, char** argv) {
         "\"all_commits\": %lld, \"commits_per_second_from_first_commit\": %.1f}\n",
         c.width, c.height, width, height, bytesPerPixel * 8, bare::ModeName(mode), bare::ProgramBackend(mode),
         last - first, commits, commits / (last - first), (cpuLast - cpuFirst) * 1e6 / double(commits), allCommits,
-        double(allCommits) / (last - firstCommit));
+        double(commitsInFirstSeconds) / seconds);
     wl_display_disconnect(display);
     return 0;
 }

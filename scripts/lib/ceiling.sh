@@ -84,9 +84,10 @@ ceiling_field() { sed -n "s/.*\"$1\": *\([0-9.e+-]*\).*/\1/p" <<<"$2"; }
 
 # The bare presenter for $1 seconds: sets bare_rate (puts per second),
 # bare_client and bare_server (CPU time per put, µs, of it and of the server);
-# on Wayland also bare_whole, its rate from its first commit on (as the
-# program's summary counts from its first frame; bare_rate leaves out a
-# warm-up, and with it a compositor's hold of the buffers at the start).
+# on Wayland also bare_whole, its rate over the first $1 seconds from its
+# first commit (as the program's summary counts $1 seconds from its first
+# frame; bare_rate leaves out a warm-up, and with it a compositor's hold of
+# the buffers at the start).
 ceiling_bare() {
     local before json
     before=$(ceiling_server_ticks)
