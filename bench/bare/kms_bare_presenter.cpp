@@ -30,7 +30,6 @@
 #include <xf86drm.h>
 #include <xf86drmMode.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -159,9 +158,9 @@ int main(int argc, char** argv) {
 
     // The composed frame into the buffer's largest 4:3 rectangle, centred,
     // written and never read.
-    const uint32_t rectW = std::min<uint32_t>(mode.hdisplay, mode.vdisplay * 4u / 3u),
-                   rectH = std::min<uint32_t>(mode.vdisplay, mode.hdisplay * 3u / 4u);
-    const uint32_t rectX = (mode.hdisplay - rectW) / 2, rectY = (mode.vdisplay - rectH) / 2;
+    const scaler::FrameRect fit =
+        scaler::FitFrame(bare::FrameWork::kWidth, bare::FrameWork::kHeight, mode.hdisplay, mode.vdisplay);
+    const uint32_t rectW = fit.width, rectH = fit.height, rectX = fit.x, rectY = fit.y;
     const bool oneToOne = rectW == bare::FrameWork::kWidth && rectH == bare::FrameWork::kHeight;
     scaler::FrameScaler frameScaler;
     std::vector<uint32_t> scaled(static_cast<size_t>(rectW) * rectH);

@@ -13,23 +13,15 @@ namespace scaler {
 namespace {
 
 // The usual window word (red, green, blue from the top byte down) with its
-// shifts known to the compiler: this level runs where no vector level does,
+// layout known to the compiler: this level runs where no vector level does,
 // off x86 and on an emulated processor, and there a shift by a variable
 // count costs several times a constant one (QEMU's emulation works out the
 // flags each would leave): the 1:1 conversion of a 640x480 frame took 3.0
 // ms with the counts read from the layout, 1.9 ms with them constant.
 template <bool kRgb565>
-inline uint32_t RgbWordOf(uint32_t p, uint32_t fill) {
-    const uint32_t r = kRgb565 ? (p >> 11) & 31 : (p >> 10) & 31;
-    const uint32_t g = kRgb565 ? (p >> 5) & 63 : (p >> 5) & 31;
-    const uint32_t b = p & 31;
-    const uint32_t g8 = kRgb565 ? (g << 2 | g >> 4) : (g << 3 | g >> 2);
-    return (r << 3 | r >> 2) << 16 | g8 << 8 | (b << 3 | b >> 2) | fill;
-}
-
-template <bool kRgb565>
 void ExpandToRgbWord(const uint16_t* src, uint32_t* dst, int n, uint32_t fill) {
-    for (int i = 0; i < n; ++i) dst[i] = RgbWordOf<kRgb565>(src[i], fill);
+    const Expansion known{kRgb565, 16, 8, 0, fill};
+    for (int i = 0; i < n; ++i) dst[i] = ExpandPixel(src[i], known);
 }
 
 void Expand(const uint16_t* src, uint32_t* dst, int n, const Expansion& e) {
